@@ -4,6 +4,7 @@ wall clock and system time, UNZIPPER's member loop against extracting all at onc
 and the legacy methods' throughput.
 
 usage: bench/zip_bench.py [--build build/host-release] [--work DIR] [--quick] [--only SHAPE,...]
+                          [--repeat N]
 Prints "NAME: VALUE UNIT" lines and "ratio NAME: X.XX" (ours divided by the peer's).
 Shapes: many (lognormal sizes in 350 folders), small (3,000 members of 200 bytes to 400 KB),
 stored (the same without compression), mixed (stored, deflated, empty members and folder
