@@ -271,8 +271,8 @@ int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
     bool extract = !Protected(name, folder) && AskAllows(name, folder);
     int result = 1;
     if (extract) {
-        int r = RunReader({"unzip", "-qq", archive.Buffer ? archive.Buffer : "", name, "-d", folder},
-                          nullptr, &decoder);
+        const char* path = archive.Buffer ? archive.Buffer : "";
+        int r = RunReader({"unzip", "-qq", path, name, "-d", folder}, nullptr, &decoder);
         result = r == 0 ? 1 : 0;
     }
     if (extracted) *extracted = extract ? 1 : 0;

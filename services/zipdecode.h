@@ -37,8 +37,8 @@ bool ZipMethodSupported(uint16_t method);
 
 // Decodes members one after another with the same buffers and decoder states: they are allocated
 // when the first member needs them, never cleared, and zlib's state is reset between members, so
-// that an archive of thousands of small files costs no allocation per member. One thread at a
-// time; a member that failed leaves nothing behind for the next one.
+// that an archive of thousands of small files costs no buffer allocation per member. One thread
+// at a time; a member that failed leaves nothing behind for the next one.
 class ZIPDECODER {
 public:
     ZIPDECODER();

@@ -444,8 +444,8 @@ int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
     if (!CreateOutput(file, member, path, result)) return result;
     MEMBERINPUT input(source, start, member.CompressedSize);
     FILEOUTPUT output(file);
-    ZIPDECODE decode =
-        decoder.Decode(member.Method, member.Flags, member.CompressedSize, member.Size, input, output);
+    ZIPDECODE decode = decoder.Decode(member.Method, member.Flags, member.CompressedSize,
+                                      member.Size, input, output);
     result = DecodeResult(decode, member.Name);
     if (result != ZIP_OK) return result;  // the file's destructor removes the unfinished file
     if (output.Crc != member.Crc) {

@@ -189,8 +189,9 @@ std::vector<STREAM> GoodStreams()
          std::string(5, '\0') + "tail"},
     };
     for (uint16_t factor = 1; factor <= 4; ++factor) {
-        streams.push_back({"reduced " + std::to_string(factor), static_cast<uint16_t>(1 + factor), 0,
-                           Reduce(Escaped(text)), text});
+        uint16_t method = static_cast<uint16_t>(1 + factor);
+        streams.push_back(
+            {"reduced " + std::to_string(factor), method, 0, Reduce(Escaped(text)), text});
     }
     return streams;
 }
