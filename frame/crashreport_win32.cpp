@@ -117,23 +117,6 @@ void Compress(const STRING& path)
         FILESYS::DeleteFile(target.Buffer);
 }
 
-// Bytes other than letters, digits and "-._~" are escaped, so that a user name with "&", "#"
-// or "%" cannot break the query.
-STRING ReportAddress(const char* fileName)
-{
-    STRING address(REPORTFORM);
-    address += "?filename=";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(fileName); *p; ++p) {
-        if (isalnum(*p) || strchr("-._~", *p))
-            address.AppendFormat("%c", *p);
-        else
-            address.AppendFormat("%%%02X", *p);
-    }
-    if (OMBIXAPP::IsGerman())
-        address += "&html=htm";
-    return address;
-}
-
 // The question, the dump, its compression and the report form.
 void Report(MINIDUMPWRITEDUMP writer, EXCEPTION_POINTERS* pointers, const STRING& desktop,
             const STRING& user)
@@ -154,7 +137,7 @@ void Report(MINIDUMPWRITEDUMP writer, EXCEPTION_POINTERS* pointers, const STRING
     Compress(path);
     LOGIT("OMBIXAPP::WriteDumpToFileHandler dump file written (%s)\n", path.Buffer);
     if (onDesktop)
-        CRASHREPORT::gOpenReportForm(ReportAddress(fileName).Buffer);
+        CRASHREPORT::gOpenReportForm(CRASHREPORT::ReportAddress(fileName).Buffer);
 }
 
 }  // namespace
@@ -186,6 +169,23 @@ STRING DumpFileName(const STRING& folder, const STRING& tag, const STRING& user,
             break;
     }
     return path;
+}
+
+// Bytes other than letters, digits and "-._~" are escaped, so that a user name with "&", "#"
+// or "%" cannot break the query.
+STRING ReportAddress(const char* fileName)
+{
+    STRING address(REPORTFORM);
+    address += "?filename=";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(fileName); *p; ++p) {
+        if (isalnum(*p) || strchr("-._~", *p))
+            address.AppendFormat("%c", *p);
+        else
+            address.AppendFormat("%%%02X", *p);
+    }
+    if (OMBIXAPP::IsGerman())
+        address += "&html=htm";
+    return address;
 }
 
 }  // namespace CRASHREPORT

@@ -21,6 +21,8 @@ STRING FileNameUser(const char* user);
 // The dump's full name in folder: the first of 100 numbered candidates of which neither the
 // file nor its ".gz" exists, or the last when all of them do.
 STRING DumpFileName(const STRING& folder, const STRING& tag, const STRING& user, const char* kind);
+// The report form's address for a dump's file name, in the language of the framework's texts.
+STRING ReportAddress(const char* fileName);
 
 // How the debug-help library is loaded (LoadLibraryA) and how the report form is opened
 // (OSYS::OpenDocument); tests put their own in place.

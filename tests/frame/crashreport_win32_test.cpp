@@ -66,7 +66,9 @@ TEST(CrashReportNames, SearchSkipsDumpsAndCompressedDumpsAndEndsAtTheLast)
 {
     SCRATCHDIR dir;
     STRING folder(dir.Path().c_str());
-    auto name = [&] { return fs::path(CRASHREPORT::DumpFileName(folder, "SETUP100", "jo_doe", "OMBIX").Text()); };
+    auto name = [&] {
+        return fs::path(CRASHREPORT::DumpFileName(folder, "SETUP100", "jo_doe", "OMBIX").Text());
+    };
     EXPECT_EQ(name(), fs::path(dir.File("Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp")));
 
     dir.Write("Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp.gz", "x");
@@ -76,6 +78,29 @@ TEST(CrashReportNames, SearchSkipsDumpsAndCompressedDumpsAndEndsAtTheLast)
     for (int n = 2; n < 100; ++n)
         dir.Write("Ombix.CrashInfo.SETUP100.jo_doe" + std::to_string(n) + ".OMBIX.dmp", "x");
     EXPECT_EQ(name(), fs::path(dir.File("Ombix.CrashInfo.SETUP100.jo_doe99.OMBIX.dmp")));
+}
+
+TEST(CrashReportNames, TheReportAddressCarriesTheFileNameIntact)
+{
+    struct CASE {
+        const char* file;
+        int locale;
+        const char* query;
+    } cases[] = {
+        {"Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp", 9,
+         "filename=Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp"},
+        {"Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp", 7,
+         "filename=Ombix.CrashInfo.SETUP100.jo_doe.OMBIX.dmp&html=htm"},
+        {"x.A&B#C%D+E=F'\xF6~-.dmp", 9, "filename=x.A%26B%23C%25D%2BE%3DF%27%F6~-.dmp"},
+    };
+    int kept = gLocale;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.file);
+        gLocale = c.locale;
+        EXPECT_EQ(std::string(CRASHREPORT::ReportAddress(c.file).Text()),
+                  std::string("https://www.ombix.com/common/crashreport.php?") + c.query);
+    }
+    gLocale = kept;
 }
 
 HMODULE NoLibrary(const char*) { return nullptr; }
@@ -101,9 +126,9 @@ TEST(CrashReportHandler, WithoutTheDumpWriterTheFaultGoesBackToTheSystem)
         snprintf(library, sizeof(library), "%p", static_cast<void*>(c.load(nullptr)));
         std::string log = LogLines(dir.File("log.txt"));
         EXPECT_TRUE(Contains(log, "] OMBIXAPP::WriteDumpToFileHandler entered\n[")) << log;
-        EXPECT_TRUE(Contains(log, std::string("] OMBIXAPP::WriteDumpToFileHandler failed to load "
-                                              "dll or proc address (") + library + "/"))
-            << log;
+        std::string failed = "] OMBIXAPP::WriteDumpToFileHandler failed to load dll or proc "
+                             "address (" + std::string(library) + "/";
+        EXPECT_TRUE(Contains(log, failed)) << log;
         EXPECT_TRUE(Contains(log, "] OMBIXAPP::WriteDumpToFileHandler finished\n")) << log;
         EXPECT_FALSE(Contains(log, "dump file written")) << log;
     }
@@ -141,7 +166,8 @@ void EndChildren(DWORD parent)
         return;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
         if (entry.th32ParentProcessID != parent)
             continue;
         if (HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
