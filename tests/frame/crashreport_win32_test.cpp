@@ -196,9 +196,8 @@ protected:
     ~CrashProgramTest() override
     {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(Desktop(), ec))
-            if (entry.path().filename().string().rfind(base, 0) == 0)
-                fs::remove(entry.path(), ec);
+        for (const std::string& name : Left())
+            fs::remove(Desktop() / name, ec);
     }
 
     // Starts the program with the arguments, presses the buttons in the boxes it shows, one
@@ -314,18 +313,19 @@ TEST_F(CrashProgramTest, AnExistingCompressedDumpMovesTheNextToSuffixOne)
 
 TEST_F(CrashProgramTest, WithoutTheLogTheUserIsAskedFirst)
 {
+    // The German run answers Yes: the dump is written and the form opened as with the log.
     struct CASE {
         const char* language;
+        bool german;
         int answer;
         const char* question;
     } cases[] = {
-        {"", IDNO, "Do you now want to create and send the crash-information"},
-        {"-LANG GER", IDYES, "Wollen Sie die Crash-Informationen erzeugen"},
+        {"", false, IDNO, "Do you now want to create and send the crash-information"},
+        {"-LANG GER", true, IDYES, "Wollen Sie die Crash-Informationen erzeugen"},
     };
     std::string dump = Dump("", "OMBIX");
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.language);
-        bool german = c.answer == IDYES;
         CRASHRUN run = Run(std::string("/CRASHDUMP ") + c.language, {c.answer});
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, DWORD(EXCEPTION_ACCESS_VIOLATION));
@@ -336,9 +336,9 @@ TEST_F(CrashProgramTest, WithoutTheLogTheUserIsAskedFirst)
         EXPECT_TRUE(Contains(box.text, " " + tag + " ")) << box.text;
         EXPECT_TRUE(Contains(box.text, " Filename: " + dump + "\n")) << box.text;
         EXPECT_TRUE(Contains(box.text, "'" + Desktop().string() + "'")) << box.text;
-        if (german) {
+        if (c.answer == IDYES) {
             EXPECT_EQ(Left(), std::vector<std::string>{dump + ".gz"});
-            EXPECT_EQ(ReadFile(dir.File("form.txt")), Address(dump, true));
+            EXPECT_EQ(ReadFile(dir.File("form.txt")), Address(dump, c.german));
         } else {
             EXPECT_TRUE(Left().empty());
             EXPECT_FALSE(fs::exists(dir.File("form.txt")));
