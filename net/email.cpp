@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "frame/ombix.h"
 #include "net/tcpio.h"
@@ -27,8 +26,8 @@ STRING OneLine(const STRING& text)
 
 bool EndsIn(const STRING& text, const char* characters)
 {
-    return text.Length() > 0 && strchr(characters, text.Buffer[text.Length() - 1]) != nullptr &&
-           text.Buffer[text.Length() - 1] != 0;
+    char last = text.Length() > 0 ? text.Buffer[text.Length() - 1] : 0;
+    return last != 0 && strchr(characters, last) != nullptr;
 }
 
 // The leading decimal number of a reply line.
@@ -111,12 +110,12 @@ void CopyOut(const STRING& text, char* error, int size)
     snprintf(error, size_t(size), "%s", text.Buffer ? text.Buffer : "");
 }
 
-}  // namespace
+} // namespace
 
 EMAIL::EMAIL(const char* sender, const char* receiver, const char* subject, const char* body,
              const char* server)
-    : Sender(sender ? sender : ""), Subject(subject ? subject : ""),
-      SmtpHost(server ? server : ""), Body(body ? body : "")
+    : Sender(sender ? sender : ""), Subject(subject ? subject : ""), SmtpHost(server ? server : ""),
+      Body(body ? body : "")
 {
     STRING to(receiver ? receiver : "");
     LOGIT("EMAIL::Sender %s\n", Sender.Text());
@@ -221,8 +220,8 @@ bool EMAIL::Converse(BASEIO* device, const STRING& text, STRING* error, int time
     STRING argument = GreetingArgument();
     if (!Command(device, "EHLO " + argument, reply, timeoutMs, ContinuationTimeout))
         return fail(TIMEOUTTEXT);
-    if (!InRange(reply, 200, 299) && !Command(device, "HELO " + argument, reply, timeoutMs,
-                                              ContinuationTimeout, MORE::IS_ERROR))
+    if (!InRange(reply, 200, 299) &&
+        !Command(device, "HELO " + argument, reply, timeoutMs, ContinuationTimeout, MORE::IS_ERROR))
         return fail(TIMEOUTTEXT);
 
     STRING from = Sender == "anonymous" ? STRING("") : Sender;
@@ -266,14 +265,14 @@ bool EMAIL::Converse(BASEIO* device, const STRING& text, STRING* error, int time
 
 bool EMAIL::SendMail(const STRING& text, char* error, int size, int timeoutMs)
 {
-    std::unique_ptr<TCPIPIO> device(new TCPIPIO("", "", ""));
+    TCPIPIO device("", "", "");
     STRING why;
     bool ok = false;
-    if (!device->MakeCall(Destination().Text())) {
-        why = device->GetProperty("LASTERRORSTRING");
+    if (!device.MakeCall(Destination().Text())) {
+        why = device.GetProperty("LASTERRORSTRING");
         LOGIT("EMAIL::SendMail error: %s\n", why.Text());
     } else {
-        ok = Converse(device.get(), text, &why, timeoutMs);
+        ok = Converse(&device, text, &why, timeoutMs);
     }
     CopyOut(why, error, size);
     return ok;
@@ -284,11 +283,11 @@ bool EMAIL::SendWithErrorText(char* error)
     return SendMail(CreateMailString(), error, REPLYSIZE, SENDTIMEOUT);
 }
 
-bool MakeFeedbackMail(const STRING& receiverAndServer, const STRING& appName,
-                      const STRING& version, FEEDBACKMAIL* mail)
+bool MakeFeedbackMail(const STRING& receiverAndServer, const STRING& appName, const STRING& version,
+                      FEEDBACKMAIL* mail)
 {
-    STRING address = receiverAndServer.IsEmpty() ? STRING(FEEDBACK_DEFAULT_ADDRESS)
-                                                 : receiverAndServer;
+    STRING address =
+        receiverAndServer.IsEmpty() ? STRING(FEEDBACK_DEFAULT_ADDRESS) : receiverAndServer;
     STRING receiver = address.Token(0, ";", STRING_TOKEN_NONNULL);
     STRING server = address.Token(1, ";", STRING_TOKEN_NONNULL);
     STRING_SIZE_T at = receiver.Pos("@");

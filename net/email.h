@@ -13,8 +13,8 @@ constexpr const char* EMAIL_DOMAIN = "ombix.example";
 // The local time and zone a mail is dated with; biases in minutes, UTC = local time + bias.
 struct MAILCLOCK {
     int Year = 1970, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
-    int Weekday = 4;  // 0 is Sunday
-    int Zone = 0;     // 2: daylight saving time is in effect
+    int Weekday = 4; // 0 is Sunday
+    int Zone = 0;    // 2: daylight saving time is in effect
     long Bias = 0;
     long DaylightBias = 0;
 };
@@ -75,8 +75,8 @@ constexpr const char* FEEDBACK_DEFAULT_ADDRESS = "feedback@ombix.example;mail.om
 // receiverAndServer is "receiver;server" (empty: the built-in one), version "0.00" when empty.
 // The sender is "anonymous@" and the receiver's domain, the subject "<app> V<version> uninstall".
 // False when the receiver has no at sign or the server no dot.
-bool MakeFeedbackMail(const STRING& receiverAndServer, const STRING& appName,
-                      const STRING& version, FEEDBACKMAIL* mail);
+bool MakeFeedbackMail(const STRING& receiverAndServer, const STRING& appName, const STRING& version,
+                      FEEDBACKMAIL* mail);
 // The feedback mail with the comment as its body, in the send dialog; true when it went out.
 // Nothing is shown for a malformed receiverAndServer. Windows only.
 bool FeedbackMailDialog(const STRING& receiverAndServer, const STRING& appName,

@@ -92,7 +92,7 @@ int SendButton(INT_PTR user, int, HWND dialog, STRING*)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 MAILCLOCK EMAIL::LocalClock()
 {
@@ -126,7 +126,8 @@ bool EMAIL::SendDialog(int templateId, const char* title)
     box.AddItem(new ENTRYITEM(IDC_MAIL_FROM, &sender, MAXFIELD));
     box.AddItem(new ENTRYITEM(IDC_MAIL_SUBJECT, &subject, MAXFIELD));
     box.AddItem(new ENTRYITEM(IDC_MAIL_BODY, &body, MAXBODY));
-    box.AddItem(new PUSHITEM(IDC_MAIL_SEND, &parameter, SendButton, reinterpret_cast<INT_PTR>(this)));
+    box.AddItem(
+        new PUSHITEM(IDC_MAIL_SEND, &parameter, SendButton, reinterpret_cast<INT_PTR>(this)));
     HWND dialog = box.Hwnd();
     SendDlgItemMessageA(dialog, IDC_MAIL_TO, EM_SETREADONLY, TRUE, 0);
     HWND edit = GetDlgItem(dialog, IDC_MAIL_BODY);

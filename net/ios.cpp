@@ -27,14 +27,14 @@ void DumpFed(const unsigned char* bytes, int length)
         LOGIT("%s\n", line);
     }
 }
-}  // namespace
+} // namespace
 
 BASEIO::BASEIO(const char* ownId, const char* callType, const char* parm, int deviceFlags)
     : DeviceFlags(deviceFlags), OurId(ownId ? ownId : ""), CallType(callType ? callType : ""),
       Parm(parm ? parm : ""), ConstructorDone((deviceFlags & BASEIO_DEVICE_DEFERRED_START) == 0)
 {
-    LOGIT("BASEIO::BASEIO this= %p, ourid= %s, calltype= %s, parm= %s\n",
-          static_cast<void*>(this), OurId.Text(), CallType.Text(), Parm.Text());
+    LOGIT("BASEIO::BASEIO this= %p, ourid= %s, calltype= %s, parm= %s\n", static_cast<void*>(this),
+          OurId.Text(), CallType.Text(), Parm.Text());
     LOGIT("BASEIO::BASEIO semKillThreadHandle= %p\n", semKillThread.hev);
     LOGIT("BASEIO::BASEIO ConstructorDoneHandle= %p\n", ConstructorDone.hev);
     constexpr int NODAEMON =

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* SOURCE = "ringbuffers";
 constexpr unsigned FULLWAITMS = 100;
 constexpr uint32_t LOGRING = 259;
-}  // namespace
+} // namespace
 
 BYTESET::BYTESET(const char* bytes, int length)
 {

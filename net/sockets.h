@@ -80,10 +80,9 @@ int LocalPort(SOCKETHANDLE socket);
 // The computer's name; empty when the system does not tell.
 STRING ComputerName();
 
-// The listening side, for peers in tests: a socket listening on the loopback address of the
-// family (4 or 6) on a free port.
-SOCKETHANDLE ListenLoopback(int ipVersion, int* port);
-// The next connection, waited for up to timeoutMs; NOSOCKET when none came.
-SOCKETHANDLE Accept(SOCKETHANDLE listener, int timeoutMs);
+// The listening side (the device itself only calls out; peers in tests listen).
+int Bind(SOCKETHANDLE socket, const ADDRESS& address);
+int Listen(SOCKETHANDLE socket, int backlog);
+SOCKETHANDLE AcceptConnection(SOCKETHANDLE listener);
 
-}  // namespace SOCKETS
+} // namespace SOCKETS

@@ -90,7 +90,7 @@ int64_t Now()
     return int64_t(time(nullptr));
 }
 
-}  // namespace
+} // namespace
 
 // ---- TCP functions ----
 
@@ -157,8 +157,8 @@ void TCP::SplitDestination(const char* destination, STRING* host, STRING* port)
     RewriteDottedQuad(host);
 }
 
-bool TCP::Resolv(const char* destination, RESOLVED* record, STRING* name, int* port,
-                 uint32_t* ipv4, STRING* error, bool noNameLookup)
+bool TCP::Resolv(const char* destination, RESOLVED* record, STRING* name, int* port, uint32_t* ipv4,
+                 STRING* error, bool noNameLookup)
 {
     LOGIT("TCPIPIO::Resolv dest= %s, no_iptoname= %d\n", destination ? destination : "<NULL>",
           int(noNameLookup));
@@ -167,8 +167,8 @@ bool TCP::Resolv(const char* destination, RESOLVED* record, STRING* name, int* p
     constexpr int MAXANSWERS = 64;
     SOCKETS::ADDRESS answers[MAXANSWERS];
     int count = 0;
-    int rc = SOCKETS::Lookup(host.Text(), service.Text(), ipv4 != nullptr, answers, MAXANSWERS,
-                             &count);
+    int rc =
+        SOCKETS::Lookup(host.Text(), service.Text(), ipv4 != nullptr, answers, MAXANSWERS, &count);
     if (ipv4)
         *ipv4 = 0;
     if (rc != 0 || count == 0) {
@@ -354,8 +354,7 @@ bool TCPIPIO::MakeCall(const char* destination)
 {
     LOGIT("TCPIPIO::MakeCall\n");
     AssertAlive(__LINE__);
-    if (!ASSERT(!DevIsConnected(), "!this->DevIsConnected()", SOURCE, __LINE__) ||
-        DevIsConnected())
+    if (!ASSERT(!DevIsConnected(), "!this->DevIsConnected()", SOURCE, __LINE__) || DevIsConnected())
         return false;
     LastErrorString = "";
     LOGIT("TCPIPIO::MakeCall(%s)\n", destination ? destination : "<NULL>");
@@ -485,8 +484,8 @@ bool TCPIPIO::DevWrite(const void* bytes, int length)
         int64_t progress = OSYS::Milliseconds();
         while (sent < length && !failed) {
             bool writable = true;
-            int count = TCP::Select(Socket, nullptr, &writable, false, WRITESELECTMS,
-                                    &LastErrorString);
+            int count =
+                TCP::Select(Socket, nullptr, &writable, false, WRITESELECTMS, &LastErrorString);
             if (count == 0) {
                 LOGIT("TCPIPIO::DevWrite select for write failed, rrc= %d\n", count);
                 // A peer that never takes the data must not hold the caller for ever.
@@ -537,7 +536,8 @@ void TCPIPIO::DumpData(const char* title, const unsigned char* bytes, int length
         int used = 0;
         for (int i = 0; i < 16 && at + i < length; ++i) {
             unsigned char c = bytes[at + i];
-            used += snprintf(hex + used, sizeof(hex) - size_t(used), i == 7 ? "%02x  " : "%02x ", c);
+            used +=
+                snprintf(hex + used, sizeof(hex) - size_t(used), i == 7 ? "%02x  " : "%02x ", c);
             text[i] = c >= 32 && c <= 127 ? char(c) : '.';
         }
         LOGIT("    %s [%s]\n", hex, text);

@@ -84,8 +84,8 @@ bool Resolv(const char* destination, RESOLVED* record, STRING* name, int* port, 
             STRING* error, bool noNameLookup);
 // Socket in the read and write sets as the flags ask (each flag tells on return), always in the
 // exception set; with connectCheck an exception means the connect failed (-1).
-int Select(SOCKETS::SOCKETHANDLE socket, bool* read, bool* write, bool connectCheck,
-           int timeoutMs, STRING* error);
+int Select(SOCKETS::SOCKETHANDLE socket, bool* read, bool* write, bool connectCheck, int timeoutMs,
+           STRING* error);
 // One reply line without its line end, cut to size - 1 bytes; the rest of a longer line is
 // read and dropped.
 bool ReadLine(BASEIO* device, char* buffer, int size, int timeoutMs);
@@ -98,4 +98,4 @@ constexpr int CURRENTERROR = -9999;
 STRING GetLastErrorString(int error);
 STRING GetLastSocketErrorString(SOCKETS::SOCKETHANDLE socket, int* error = nullptr);
 
-}  // namespace TCP
+} // namespace TCP

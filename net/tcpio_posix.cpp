@@ -34,7 +34,7 @@ bool Store(const sockaddr* from, socklen_t length, SOCKETS::ADDRESS* to)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const int SOCKETS::ERRORBASE = 0;
 
@@ -246,35 +246,17 @@ STRING SOCKETS::ComputerName()
     return STRING(name);
 }
 
-SOCKETS::SOCKETHANDLE SOCKETS::ListenLoopback(int ipVersion, int* port)
+int SOCKETS::Bind(SOCKETHANDLE socket, const ADDRESS& address)
 {
-    ADDRESS a;
-    if (ipVersion == 6) {
-        sockaddr_in6 in6{};
-        in6.sin6_family = AF_INET6;
-        in6.sin6_addr = in6addr_loopback;
-        Store(reinterpret_cast<sockaddr*>(&in6), sizeof(in6), &a);
-    } else {
-        sockaddr_in in4{};
-        in4.sin_family = AF_INET;
-        in4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        Store(reinterpret_cast<sockaddr*>(&in4), sizeof(in4), &a);
-    }
-    SOCKETHANDLE s = Socket(a.Family);
-    if (s == NOSOCKET)
-        return NOSOCKET;
-    if (bind(AsFd(s), AsSockaddr(a), socklen_t(a.Length)) != 0 || listen(AsFd(s), 4) != 0) {
-        Close(s);
-        return NOSOCKET;
-    }
-    *port = LocalPort(s);
-    return s;
+    return ::bind(AsFd(socket), AsSockaddr(address), socklen_t(address.Length));
 }
 
-SOCKETS::SOCKETHANDLE SOCKETS::Accept(SOCKETHANDLE listener, int timeoutMs)
+int SOCKETS::Listen(SOCKETHANDLE socket, int backlog)
 {
-    bool readable = true;
-    if (Select(listener, &readable, nullptr, nullptr, timeoutMs) <= 0 || !readable)
-        return NOSOCKET;
+    return ::listen(AsFd(socket), backlog);
+}
+
+SOCKETS::SOCKETHANDLE SOCKETS::AcceptConnection(SOCKETHANDLE listener)
+{
     return ::accept4(AsFd(listener), nullptr, nullptr, SOCK_CLOEXEC);
 }

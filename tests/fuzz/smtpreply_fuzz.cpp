@@ -36,10 +36,11 @@ bool OnlyWholeLines(const std::string& written)
         if (lf && (i == 0 || written[i - 1] != '\r'))
             return false;
     }
-    return written.empty() || (written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
+    return written.empty() ||
+           (written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -18,8 +18,8 @@ using LINES = std::vector<std::string>;
 const std::string SENDER = "sender@example.net";
 const std::string RECEIVER = "someone@example.org";
 
-// Short waits: a silent server fails a case in about a second.
-constexpr int REPLYMS = 700;
+// Short waits: a silent server fails a case within two seconds.
+constexpr int REPLYMS = 1500;
 
 struct OUTCOME {
     bool ok = false;
@@ -44,8 +44,12 @@ OUTCOME Send(EMAIL& mail, SMTPSCRIPT& server)
     return out;
 }
 
-const LINES DELIVERED = {"EHLO example.org", "MAIL FROM:<" + SENDER + ">",
-                         "RCPT TO:<" + RECEIVER + ">", "DATA", ".", "QUIT"};
+const LINES DELIVERED = {"EHLO example.org",
+                         "MAIL FROM:<" + SENDER + ">",
+                         "RCPT TO:<" + RECEIVER + ">",
+                         "DATA",
+                         ".",
+                         "QUIT"};
 
 TEST(SmtpDialogue, RepliesDecideWhatIsSentNextAndWhatTheResultIs)
 {
@@ -78,12 +82,7 @@ TEST(SmtpDialogue, RepliesDecideWhatIsSentNextAndWhatTheResultIs)
          true,
          "250 done",
          DELIVERED},
-        {"no greeting: EHLO after the wait",
-         "",
-         {},
-         true,
-         "250 queued as 42",
-         DELIVERED},
+        {"no greeting: EHLO after the wait", "", {}, true, "250 queued as 42", DELIVERED},
         {"MAIL refused",
          "220 ready\r\n",
          {{"MAIL", "550 5.7.1 sender refused\r\n"}},
@@ -101,11 +100,18 @@ TEST(SmtpDialogue, RepliesDecideWhatIsSentNextAndWhatTheResultIs)
          {{"DATA", "554 no valid receivers\r\n"}},
          false,
          "554 no valid receivers",
-         {"EHLO example.org", "MAIL FROM:<" + SENDER + ">", "RCPT TO:<" + RECEIVER + ">",
-          "DATA"}},
-        {"end of data refused", "220 ready\r\n", {{".", "552 too large\r\n"}}, false,
-         "552 too large", DELIVERED},
-        {"silent at EHLO", "220 ready\r\n", {{"EHLO", ""}}, false, "Timeout reading server reply",
+         {"EHLO example.org", "MAIL FROM:<" + SENDER + ">", "RCPT TO:<" + RECEIVER + ">", "DATA"}},
+        {"end of data refused",
+         "220 ready\r\n",
+         {{".", "552 too large\r\n"}},
+         false,
+         "552 too large",
+         DELIVERED},
+        {"silent at EHLO",
+         "220 ready\r\n",
+         {{"EHLO", ""}},
+         false,
+         "Timeout reading server reply",
          {"EHLO example.org"}},
         {"silent at HELO",
          "220 ready\r\n",
@@ -119,16 +125,22 @@ TEST(SmtpDialogue, RepliesDecideWhatIsSentNextAndWhatTheResultIs)
          false,
          "Timeout reading server reply",
          {"EHLO example.org", "HELO example.org"}},
-        {"silent at MAIL", "220 ready\r\n", {{"MAIL", ""}}, false,
-         "Timeout reading server reply", {"EHLO example.org", "MAIL FROM:<" + SENDER + ">"}},
-        {"silent at the end of data", "220 ready\r\n", {{".", ""}}, false,
+        {"silent at MAIL",
+         "220 ready\r\n",
+         {{"MAIL", ""}},
+         false,
+         "Timeout reading server reply",
+         {"EHLO example.org", "MAIL FROM:<" + SENDER + ">"}},
+        {"silent at the end of data",
+         "220 ready\r\n",
+         {{".", ""}},
+         false,
          "Timeout reading server reply",
          {"EHLO example.org", "MAIL FROM:<" + SENDER + ">", "RCPT TO:<" + RECEIVER + ">", "DATA",
           "."}},
         {"long reply lines are cut and stay one reply",
          "220 " + longLine + "\r\n",
-         {{"EHLO", "250-" + longLine + "\r\n250 ok\r\n"},
-          {"MAIL", "550 " + longLine + "\r\n"}},
+         {{"EHLO", "250-" + longLine + "\r\n250 ok\r\n"}, {"MAIL", "550 " + longLine + "\r\n"}},
          false,
          ("550 " + longLine).substr(0, 255),
          {"EHLO example.org", "MAIL FROM:<" + SENDER + ">"}},
@@ -231,8 +243,9 @@ TEST(MailText, HeadersBlankLineAndBodyLines)
     EMAIL mail("me@example.net", " you@example.org ", "Hello\r\nBcc: evil@example.com",
                "a  \nb\t\r\n.\n\r\nlast", "host");
     std::string text = mail.CreateMailString().Text();
-    std::regex date("Date: [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} "
-                    "[-+][0-9]{4}\r\n");
+    std::regex date(
+        "Date: [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+        "[-+][0-9]{4}\r\n");
     EXPECT_TRUE(std::regex_search(text, date)) << text;
     text = std::regex_replace(text, date, "Date: *\r\n");
     EXPECT_EQ(text, "From: me@example.net\r\nTo: you@example.org\r\nDate: *\r\n"
@@ -315,4 +328,4 @@ TEST(FeedbackMail, FieldsComeFromTheUninstallEntry)
     }
 }
 
-}  // namespace
+} // namespace

@@ -182,8 +182,7 @@ TEST_F(MailDialog, AShortBodySendsNothingInEitherLanguage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
         UseModule(c.module, c.locale);
-        EMAIL mail("me@example.org", "feedback@example.org", "Subject", "abc",
-                   "127.0.0.1:1");
+        EMAIL mail("me@example.org", "feedback@example.org", "Subject", "abc", "127.0.0.1:1");
         EXPECT_FALSE(Run(mail, c.done, {}));
         EXPECT_EQ(opening.cancel, c.cancel);
         EXPECT_EQ(after.cancel, c.done);
@@ -199,9 +198,9 @@ TEST_F(MailDialog, AShortBodySendsNothingInEitherLanguage)
 TEST_F(MailDialog, AFeedbackMailNeedsAWellFormedAddress)
 {
     UseModule("setupenglish.dll", 9);
-    EXPECT_FALSE(FeedbackMailDialog("nobody;mail.example.org", "App", "1", "Hello there", IDD_MAIL,
-                                    TITLE));
+    EXPECT_FALSE(
+        FeedbackMailDialog("nobody;mail.example.org", "App", "1", "Hello there", IDD_MAIL, TITLE));
     EXPECT_EQ(ROBOT::FindTopWindow(GetCurrentProcessId(), TITLE, nullptr, 500), nullptr);
 }
 
-}  // namespace
+} // namespace

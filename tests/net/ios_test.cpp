@@ -94,8 +94,8 @@ TEST(BaseIo, PropertiesByNameInAnyCase)
         const char* name;
         const char* value;
     } const cases[] = {
-        {"devicename", "BASEIO"}, {"DeviceName", "BASEIO"}, {"ONLINE", "0"},
-        {"lasterror", "17"},      {"LASTERRORSTRING", "broken"}, {"OWNID", "own"},
+        {"devicename", "BASEIO"},  {"DeviceName", "BASEIO"},         {"ONLINE", "0"},
+        {"lasterror", "17"},       {"LASTERRORSTRING", "broken"},    {"OWNID", "own"},
         {"CALLERID", "<unknown>"}, {"SPEED", "BASEIO::BAD-REQUEST"},
     };
     for (const auto& c : cases) {
@@ -175,4 +175,4 @@ TEST(BaseIo, FeedHandsBytesToTheRingBuffer)
     EXPECT_FALSE(device.CanRead());
 }
 
-}  // namespace
+} // namespace

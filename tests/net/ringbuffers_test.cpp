@@ -122,4 +122,4 @@ TEST(RingBuffer, PositionsStayBoundedWhileTheBufferNeverRunsEmpty)
     EXPECT_EQ(ring.Avail(), 1);
 }
 
-}  // namespace
+} // namespace

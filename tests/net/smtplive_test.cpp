@@ -90,7 +90,7 @@ TEST_F(SmtpServer, AMailArrivesWithItsHeadersAndItsBodyLinesIntact)
         SCOPED_TRACE(c.sender);
         int port = Port(c.ipVersion == 6 ? "port6" : "port4");
         if (port == 0 && c.ipVersion == 6)
-            continue;  // a host without IPv6
+            continue; // a host without IPv6
         ASSERT_GT(port, 0);
         std::string server = (c.ipVersion == 6 ? "[::1]:" : "127.0.0.1:") + std::to_string(port);
         std::string subject = "Feedback " + std::to_string(++sent) + " over IPv" +
@@ -121,4 +121,4 @@ TEST_F(SmtpServer, AMailArrivesWithItsHeadersAndItsBodyLinesIntact)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,28 +1,28 @@
 #include "tests/net/smtpscript.h"
 
 #include "net/tcpio.h"
+#include "tests/net/loopback.h"
 
 namespace {
 // Bounds on a test's peer: a client that never comes or never ends does not hold the test.
 constexpr int ACCEPTMS = 20000;
 constexpr int QUIETMS = 20000;
-}  // namespace
+} // namespace
 
 SMTPSCRIPT::SMTPSCRIPT(const std::string& greeting,
                        const std::map<std::string, std::string>& answers, int ipVersion)
-    : Greeting(greeting),
-      Answers{{"EHLO", "250-script.test\r\n250 8BITMIME\r\n"},
-              {"HELO", "250 script.test\r\n"},
-              {"MAIL", "250 sender ok\r\n"},
-              {"RCPT", "250 receiver ok\r\n"},
-              {"DATA", "354 go ahead\r\n"},
-              {".", "250 queued as 42\r\n"},
-              {"QUIT", "221 bye\r\n"}}
+    : Greeting(greeting), Answers{{"EHLO", "250-script.test\r\n250 8BITMIME\r\n"},
+                                  {"HELO", "250 script.test\r\n"},
+                                  {"MAIL", "250 sender ok\r\n"},
+                                  {"RCPT", "250 receiver ok\r\n"},
+                                  {"DATA", "354 go ahead\r\n"},
+                                  {".", "250 queued as 42\r\n"},
+                                  {"QUIT", "221 bye\r\n"}}
 {
     for (const auto& [verb, answer] : answers)
         Answers[verb] = answer;
     TCP::InitWinsock();
-    Listener = SOCKETS::ListenLoopback(ipVersion, &ListenPort);
+    Listener = ListenLoopback(ipVersion, &ListenPort);
     if (Listening())
         Worker = std::thread([this] { Serve(); });
 }
@@ -78,7 +78,7 @@ void SMTPSCRIPT::Answer(SOCKETS::SOCKETHANDLE peer, const std::string& verb)
 
 void SMTPSCRIPT::Serve()
 {
-    SOCKETS::SOCKETHANDLE peer = SOCKETS::Accept(Listener, ACCEPTMS);
+    SOCKETS::SOCKETHANDLE peer = AcceptWithin(Listener, ACCEPTMS);
     if (peer == SOCKETS::NOSOCKET)
         return;
     SOCKETS::Send(peer, Greeting.data(), int(Greeting.size()));

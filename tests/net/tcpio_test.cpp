@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/net/fakedevice.h"
+#include "tests/net/loopback.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -61,13 +62,14 @@ TEST(TcpDestination, ResolvingGivesPortAndAddress)
         uint32_t ipv4 = 1;
         bool ok = TCP::Resolv(c.destination, &record, &name, &port, &ipv4, &error, true);
         if (!ok && std::string(c.address) == "::1")
-            continue;  // a host without IPv6
+            continue; // a host without IPv6
         ASSERT_TRUE(ok) << error.Text();
         EXPECT_EQ(port, c.port);
         EXPECT_STREQ(record.NumericAddress.Text(), c.address);
         EXPECT_STREQ(name.Text(), c.name);
         EXPECT_TRUE(error.IsEmpty());
-        EXPECT_EQ(ipv4, std::string(c.address) == "::1" ? 0u : SOCKETS::IPv4Address(record.Connect));
+        EXPECT_EQ(ipv4,
+                  std::string(c.address) == "::1" ? 0u : SOCKETS::IPv4Address(record.Connect));
         EXPECT_GE(record.AddressCount, 1);
     }
     SOCKETS::Cleanup();
@@ -166,10 +168,17 @@ TEST(TcpDevice, ANewDeviceHasNoErrorAndNoConnection)
         const char* name;
         const char* value;
     } const cases[] = {
-        {"LASTERRORSTRING", "No Error"}, {"lasterrorclass", "200"}, {"LASTERROR", "0"},
-        {"ONLINE", "0"},    {"DEVICENAME", "TCPIP"},    {"SOCKET", "-1"},
-        {"ACCEPTPORT", "-1"}, {"IDLE_TIME", "-1"},      {"BANDWIDTH", "10000000"},
-        {"CALLERID", "<unknown>"}, {"PEERIP", "<unknown>"},
+        {"LASTERRORSTRING", "No Error"},
+        {"lasterrorclass", "200"},
+        {"LASTERROR", "0"},
+        {"ONLINE", "0"},
+        {"DEVICENAME", "TCPIP"},
+        {"SOCKET", "-1"},
+        {"ACCEPTPORT", "-1"},
+        {"IDLE_TIME", "-1"},
+        {"BANDWIDTH", "10000000"},
+        {"CALLERID", "<unknown>"},
+        {"PEERIP", "<unknown>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +228,8 @@ TEST(TcpDevice, ErrorsReadAsTheirTableTexts)
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST(TcpDevice, AHostThatCannotBeResolvedIsNotFound)
@@ -237,7 +247,7 @@ int ClosedPort()
 {
     TCP::InitWinsock();
     int port = 0;
-    SOCKETS::SOCKETHANDLE s = SOCKETS::ListenLoopback(4, &port);
+    SOCKETS::SOCKETHANDLE s = ListenLoopback(4, &port);
     SOCKETS::Close(s);
     SOCKETS::Cleanup();
     return port;
@@ -262,7 +272,7 @@ public:
     explicit PEER(int ipVersion)
     {
         TCP::InitWinsock();
-        Listener = SOCKETS::ListenLoopback(ipVersion, &Port);
+        Listener = ListenLoopback(ipVersion, &Port);
     }
     ~PEER()
     {
@@ -273,10 +283,13 @@ public:
     }
     bool Accept()
     {
-        Connection = SOCKETS::Accept(Listener, 10000);
+        Connection = AcceptWithin(Listener, 10000);
         return Connection != SOCKETS::NOSOCKET;
     }
-    void Send(const std::string& bytes) { SOCKETS::Send(Connection, bytes.data(), int(bytes.size())); }
+    void Send(const std::string& bytes)
+    {
+        SOCKETS::Send(Connection, bytes.data(), int(bytes.size()));
+    }
     std::string Receive(size_t wanted)
     {
         std::string got;
@@ -310,10 +323,11 @@ TEST(TcpDevice, ACallOverIPv4AndIPv6CarriesLinesBothWaysUntilThePeerHangsUp)
         SCOPED_TRACE(version);
         PEER peer(version);
         if (peer.Listener == SOCKETS::NOSOCKET && version == 6)
-            continue;  // a host without IPv6
+            continue; // a host without IPv6
         ASSERT_NE(peer.Listener, SOCKETS::NOSOCKET);
         TCPIPIO device("", "", "");
-        std::string destination = (version == 6 ? "[::1]:" : "127.0.0.1:") + std::to_string(peer.Port);
+        std::string destination =
+            (version == 6 ? "[::1]:" : "127.0.0.1:") + std::to_string(peer.Port);
         ASSERT_TRUE(device.MakeCall(destination.c_str())) << device.LastErrorString.Text();
         ASSERT_TRUE(peer.Accept());
         EXPECT_STREQ(device.GetProperty("ONLINE").Text(), "1");
@@ -344,4 +358,4 @@ TEST(TcpDevice, ACallOverIPv4AndIPv6CarriesLinesBothWaysUntilThePeerHangsUp)
     }
 }
 
-}  // namespace
+} // namespace
