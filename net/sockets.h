@@ -15,7 +15,7 @@ constexpr SOCKETHANDLE NOSOCKET = -1;
 
 // A socket address as the system stores it: IPv4 in 16 bytes, IPv6 in 28.
 struct ADDRESS {
-    unsigned char Bytes[28] = {};
+    alignas(8) unsigned char Bytes[28] = {};
     int Length = 0;
     int Family = 0;
 };
