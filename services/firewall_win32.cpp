@@ -16,9 +16,15 @@ constexpr const char* SOURCE = "firewall";
 constexpr int WINDOWSXP = 3;
 
 // For the log's "0x%08lx".
-unsigned long Code(HRESULT hr) { return static_cast<unsigned long>(hr); }
+unsigned long Code(HRESULT hr)
+{
+    return static_cast<unsigned long>(hr);
+}
 
-const char* Text(const char* text) { return text ? text : "<NULL>"; }
+const char* Text(const char* text)
+{
+    return text ? text : "<NULL>";
+}
 
 // The system string (BSTR) of a code page 1252 text; none for a null text.
 class SYSSTRING {
@@ -43,7 +49,8 @@ private:
 
 HRESULT OpenCurrentProfile(INetFwProfile** profile)
 {
-    // Left initialised: undoing it here would end COM for whatever else this thread holds.
+    // Never undone: the profile outlives this call, and the thread's later COM users (shell
+    // links, the next FIREWALL) rely on COM staying up.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<INetFwMgr> manager;
     HRESULT hr = CoCreateInstance(__uuidof(NetFwMgr), nullptr, CLSCTX_INPROC_SERVER,

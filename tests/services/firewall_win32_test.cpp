@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/osys.h"
@@ -44,7 +45,8 @@ protected:
         size_t at = 0;
         for (const auto& line : lines) {
             size_t found = log.find(line, at);
-            ASSERT_NE(found, std::string::npos) << "missing, in this order: " << line << "\n" << log;
+            ASSERT_NE(found, std::string::npos) << "missing, in this order: " << line << "\n"
+                                                << log;
             at = found + line.size();
         }
     }
@@ -70,6 +72,7 @@ TEST_F(FirewallTest, AddAndRemoveDependOnWhetherTheProgramIsListedAndEnabled)
         std::vector<FAKEFIREWALLENTRY> before, after;
         std::vector<std::string> lines;
     } cases[] = {
+        // clang-format off
         {"add absent", ADD, {}, {ADDED},
          {"FIREWALL::AddApplication() appname=C:\\Program Files\\Notes\\notes.exe\n",
           "FIREWALL::IsAppEnabled() Application is not in exception list\n",
@@ -95,6 +98,7 @@ TEST_F(FirewallTest, AddAndRemoveDependOnWhetherTheProgramIsListedAndEnabled)
         {"remove disabled: left", REMOVE, {DISABLED}, {DISABLED},
          {"FIREWALL::IsAppEnabled() Application is disabled\n",
           "was not found, so it was not removed\n"}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +127,7 @@ TEST_F(FirewallTest, EveryFailingCallIsLoggedWithItsCodeAndFails)
         std::vector<std::string> lines;
         const char* name = NAME;
     } cases[] = {
+        // clang-format off
         {FWCALL::CreateManager, 0, HRESULT(0x800706D9), CONSTRUCT, false,
          {"FIREWALL::Constructor() CoCreateInstance failed: 0x800706d9\n",
           "FIREWALL::~Constructor()\n"}},
@@ -147,10 +152,10 @@ TEST_F(FirewallTest, EveryFailingCallIsLoggedWithItsCodeAndFails)
          {"FIREWALL::AddApplication() put_Name failed: 0x80070057\n"}},
         {FWCALL::Add, 0, E_ACCESSDENIED, ADD, false,
          {"FIREWALL::AddApplication() Add failed: 0x80070005\n"}},
+        // An empty display name.
         {FWCALL::Count, 0, S_OK, ADD, false,
          {"FIREWALL::AddApplication() SysAllocString failed: 0x8007000e\n",
-          "FIREWALL::~AddApplication()\n"},
-         ""},
+          "FIREWALL::~AddApplication()\n"}, ""},
         {FWCALL::AuthorizedApplications, 0, E_FAIL, REMOVE, true,
          {"FIREWALL::IsAppEnabled() get_AuthorizedApplications failed: 0x80004005\n",
           "FIREWALL::RemoveApplication() failed: 0x80004005\n"}},
@@ -159,6 +164,7 @@ TEST_F(FirewallTest, EveryFailingCallIsLoggedWithItsCodeAndFails)
           "FIREWALL::~RemoveApplication()\n"}},
         {FWCALL::Remove, 0, E_ACCESSDENIED, REMOVE, true,
          {"FIREWALL::RemoveApplication() Remove failed: 0x80070005\n"}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
@@ -243,13 +249,15 @@ TEST_F(FirewallTest, TheSystemsFirewallIsReached)
     EXPECT_TRUE(firewall.AddApplication(PROGRAM, NAME));
 }
 
-// As end-to-end tests use the fake with setup.exe: each FIREWALL in a process of its own.
+// As end-to-end tests use the fake with setup.exe: FIREWALL in processes of their own and on a
+// thread that did not register anything.
 TEST(FakeFirewallServerTest, ProcessesOfThePrefixShareTheListTheTestReadsBack)
 {
     const FAKEFIREWALLENTRY kept{L"C:\\Old\\kept.exe", L"Kept", false};
     char self[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string program = (std::filesystem::path(self).parent_path() / "firewallprogram.exe").string();
+    std::string program =
+        (std::filesystem::path(self).parent_path() / "firewallprogram.exe").string();
     auto run = [&](const std::string& arguments) {
         return StartProgramExitCode(program.c_str(), arguments.c_str(), nullptr, nullptr);
     };
@@ -258,7 +266,11 @@ TEST(FakeFirewallServerTest, ProcessesOfThePrefixShareTheListTheTestReadsBack)
         fake.SetEntries({kept});
         EXPECT_EQ(run("add \"C:\\Program Files\\Notes\\notes.exe\" Notes"), 1);
         EXPECT_EQ(run("add \"C:\\Program Files\\Notes\\sync.exe\" \"Notes Sync\""), 1);
-        EXPECT_EQ(run("remove \"C:\\Program Files\\Notes\\sync.exe\""), 1);
+        // The uninstaller removes from a worker thread.
+        std::thread([] {
+            FIREWALL firewall;
+            EXPECT_TRUE(firewall.RemoveApplication("C:\\Program Files\\Notes\\sync.exe"));
+        }).join();
         EXPECT_EQ(run("remove C:\\Old\\kept.exe"), 1);
         EXPECT_THAT(fake.Entries(),
                     testing::UnorderedElementsAre(

@@ -34,8 +34,7 @@ namespace {
 
 // IUnknown for one interface (and IDispatch when the interface is one); deleted with its last
 // reference.
-template <class I>
-class UNKNOWN : public I {
+template <class I> class UNKNOWN : public I {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -68,8 +67,7 @@ private:
 
 // A firewall object: counted in the state while it lives. Its IDispatch side serves scripts,
 // which the tests are not.
-template <class I>
-class FWOBJECT : public UNKNOWN<I> {
+template <class I> class FWOBJECT : public UNKNOWN<I> {
 public:
     explicit FWOBJECT(FAKEFIREWALLSTATE& s) : state(s) { ++state.liveObjects; }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
@@ -82,8 +80,8 @@ public:
     {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override
     {
         return E_NOTIMPL;
     }
@@ -95,15 +93,14 @@ protected:
 };
 
 // A new object into an out-parameter, unless the test made the call fail.
-template <class OBJECT, class I, class... ARGS>
-HRESULT HandOut(FAKEFIREWALLSTATE& state, FWCALL call, I** out, ARGS&&... args)
+template <class OBJECT, class I> HRESULT HandOut(FAKEFIREWALLSTATE& state, FWCALL call, I** out)
 {
     if (!out)
         return E_POINTER;
     *out = nullptr;
     if (HRESULT hr = state.Failure(call))
         return hr;
-    *out = new OBJECT(state, std::forward<ARGS>(args)...);
+    *out = new OBJECT(state);
     return S_OK;
 }
 
@@ -115,7 +112,10 @@ HRESULT Copy(const std::wstring& text, BSTR* out)
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-std::wstring Text(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : L""; }
+std::wstring Text(BSTR text)
+{
+    return text ? std::wstring(text, SysStringLen(text)) : L"";
+}
 
 // An authorized application: a new one has the firewall's defaults (enabled, every remote
 // address, both IP versions); a listed one is a copy of its entry.
@@ -201,6 +201,18 @@ private:
     bool listed = false;
 };
 
+// A text property of an application handed to Add, which may be anybody's object.
+std::wstring Property(INetFwAuthorizedApplication* application,
+                      HRESULT (STDMETHODCALLTYPE INetFwAuthorizedApplication::*get)(BSTR*))
+{
+    BSTR text = nullptr;
+    if (FAILED((application->*get)(&text)))
+        return L"";
+    std::wstring value = Text(text);
+    SysFreeString(text);
+    return value;
+}
+
 constexpr HRESULT NOTLISTED = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 class APPLICATIONS : public FWOBJECT<INetFwAuthorizedApplications> {
@@ -220,18 +232,10 @@ public:
             return hr;
         if (!application)
             return E_POINTER;
-        FAKEFIREWALLENTRY entry;
-        BSTR text = nullptr;
+        FAKEFIREWALLENTRY entry{
+            Property(application, &INetFwAuthorizedApplication::get_ProcessImageFileName),
+            Property(application, &INetFwAuthorizedApplication::get_Name)};
         VARIANT_BOOL enabled = VARIANT_FALSE;
-        if (FAILED(application->get_ProcessImageFileName(&text)))
-            return E_INVALIDARG;
-        entry.path = Text(text);
-        SysFreeString(text);
-        text = nullptr;
-        if (FAILED(application->get_Name(&text)))
-            return E_INVALIDARG;
-        entry.name = Text(text);
-        SysFreeString(text);
         if (entry.path.empty() || entry.name.empty() || FAILED(application->get_Enabled(&enabled)))
             return E_INVALIDARG;
         entry.enabled = enabled != VARIANT_FALSE;
@@ -291,13 +295,18 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ExceptionsNotAllowed(VARIANT_BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_NotificationsDisabled(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_NotificationsDisabled(VARIANT_BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL*) override
+    HRESULT STDMETHODCALLTYPE get_NotificationsDisabled(VARIANT_BOOL*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE put_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL) override
+    HRESULT STDMETHODCALLTYPE put_NotificationsDisabled(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE
+    get_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE
+    put_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL) override
     {
         return E_NOTIMPL;
     }
@@ -306,9 +315,13 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE get_IcmpSettings(INetFwIcmpSettings**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GloballyOpenPorts(INetFwOpenPorts**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_GloballyOpenPorts(INetFwOpenPorts**) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_Services(INetFwServices**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_AuthorizedApplications(INetFwAuthorizedApplications** out) override
+    HRESULT STDMETHODCALLTYPE
+    get_AuthorizedApplications(INetFwAuthorizedApplications** out) override
     {
         return HandOut<APPLICATIONS>(state, FWCALL::AuthorizedApplications, out);
     }
@@ -391,7 +404,8 @@ public:
     {
         entries.clear();
         HKEY key;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ListKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ListKey().c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
             return;
         for (DWORD i = 0;; ++i) {
             wchar_t path[2048], data[2048];
@@ -411,8 +425,8 @@ public:
     {
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, ListKey().c_str());
         HKEY key;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ListKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &key, nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ListKey().c_str(), 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
             return;
         for (const auto& entry : entries) {
             std::wstring data = (entry.enabled ? ENABLED : DISABLED) + entry.name;

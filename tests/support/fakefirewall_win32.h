@@ -6,8 +6,9 @@
 // The fake takes the place of the system's classes (NetFwMgr, NetFwAuthorizedApplication)
 // through COM's own class registration, so the product creates it with the same CoCreateInstance
 // calls that create the real firewall objects on Windows:
-// - FAKEFIREWALL: for the calling thread of the test's own process; the list lives in memory
-//   and any call can be made to fail;
+// - FAKEFIREWALL: for the calling thread of the test's own process only (COM keeps classes
+//   registered at run time per apartment: other threads get the system's); the list lives in
+//   memory and any call can be made to fail;
 // - FAKEFIREWALLSERVER: for every process of the Wine prefix (setup.exe started by an end-to-end
 //   test, its uninstaller, their worker threads): fakefirewall.dll, built beside the test
 //   programs, is registered as the classes' replacement (TreatAs) and keeps the list in the

@@ -73,10 +73,10 @@ FAKEFIREWALLSERVER::FAKEFIREWALLSERVER()
     for (const auto& [system, fake] : REPLACED) {
         std::wstring server = FakeFirewallClassKey(fake) + L"\\InprocServer32";
         // Apartment: the uninstaller's worker thread gets objects of its own, unmarshalled.
-        bool registered = SetValue(server, nullptr, library.wstring()) &&
-                          SetValue(server, L"ThreadingModel", L"Apartment") &&
-                          SetValue(FakeFirewallClassKey(system) + L"\\TreatAs", nullptr,
-                                   ClassIdText(fake));
+        bool registered =
+            SetValue(server, nullptr, library.wstring()) &&
+            SetValue(server, L"ThreadingModel", L"Apartment") &&
+            SetValue(FakeFirewallClassKey(system) + L"\\TreatAs", nullptr, ClassIdText(fake));
         if (!registered)
             ADD_FAILURE() << "the fake firewall could not be registered in HKEY_LOCAL_MACHINE";
     }
