@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""ZIP extraction benchmark: zipread against bsdtar and 7z on the same archives, UNZIPPER's member
-loop against extracting all at once, peak memory, and the legacy methods' throughput.
+"""ZIP extraction benchmark: zipread against bsdtar and 7z on the same archives of several shapes,
+wall clock and system time, UNZIPPER's member loop against extracting all at once, peak memory,
+and the legacy methods' throughput.
 
-usage: bench/zip_bench.py [--build build/host-release] [--work DIR] [--quick]
+usage: bench/zip_bench.py [--build build/host-release] [--work DIR] [--quick] [--only SHAPE,...]
+                          [--repeat N]
 Prints "NAME: VALUE UNIT" lines and "ratio NAME: X.XX" (ours divided by the peer's).
+Shapes: many (lognormal sizes in 350 folders), small (3,000 members of 200 bytes to 400 KB),
+stored (the same without compression), mixed (stored, deflated, empty members and folder
+entries), big (one member of 1 GB).
 """
 import argparse
 import os
@@ -44,6 +49,30 @@ def make_many(path, files, total):
             z.writestr("dir%02d/sub%d/file%05d.dat" % (i % 50, i % 7, i), content(rng, int(s * scale)))
 
 
+def make_small(path, files, method):
+    """Sizes spread evenly on a log scale from 200 bytes to 400 KB, as a product's files are."""
+    rng = random.Random(3)
+    with zipfile.ZipFile(path, "w", method) as z:
+        for i in range(files):
+            size = int(200 * (2000 ** rng.random()))
+            z.writestr("app/part%d/file%05d.bin" % (i % 20, i), content(rng, size))
+
+
+def make_mixed(path, files):
+    """Stored and deflated members, empty files and folder entries, in several folder depths."""
+    rng = random.Random(4)
+    with zipfile.ZipFile(path, "w") as z:
+        for i in range(files):
+            folder = "".join("d%d/" % ((i >> k) % 4) for k in range(i % 5))
+            if i % 40 == 0:
+                z.writestr(zipfile.ZipInfo(folder + "empty%d/" % i), b"")
+                continue
+            name = folder + "m%05d.dat" % i
+            size = 0 if i % 17 == 0 else int(100 * (5000 ** rng.random()))
+            method = zipfile.ZIP_STORED if i % 3 == 0 else zipfile.ZIP_DEFLATED
+            z.writestr(name, content(rng, size), compress_type=method)
+
+
 def make_big(path, size):
     rng = random.Random(2)
     block = content(rng, 1 << 24)
@@ -57,41 +86,56 @@ def make_big(path, size):
                 block = block[4096:] + block[:4096]
 
 
-def run(command):
-    """Wall seconds and peak resident memory (MB, through GNU time) of one program run."""
-    report = os.path.join(WORK, "time.txt")
+def run(command, work):
+    """Wall seconds, system seconds and peak resident memory (MB) of one program run. The peak
+    comes from GNU time where it exists (the child's own rusage still counts the Python process
+    it was forked from); the system time from the rusage of the waited process, which includes
+    the program that GNU time waited for, at a finer grain than GNU time prints."""
+    report = os.path.join(work, "time.txt")
     timed = ["/usr/bin/time", "-f", "%M", "-o", report] if os.path.exists("/usr/bin/time") else []
     start = time.monotonic()
-    status = subprocess.run(timed + command, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, check=False).returncode
+    process = subprocess.Popen(timed + command, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
     seconds = time.monotonic() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
     peak = float(open(report).read().split()[-1]) / 1024.0 if timed else 0.0
-    return seconds, peak, status
+    return seconds, usage.ru_stime, peak, process.returncode
 
 
 def extract_with(tool, archive, out):
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
+    """The best of REPEAT runs, wall clock and system time each taken on its own (the machine is
+    shared: the least disturbed run is the one that tells)."""
     if tool == "zipread":
         command = [ZIPREAD, "-qq", archive, "-d", out]
     elif tool == "bsdtar":
         command = ["bsdtar", "-xf", archive, "-C", out]
     else:
         command = ["7z", "x", "-y", "-bd", "-o" + out, archive]
-    seconds, peak, status = min((run(command) for _ in range(REPEAT)), key=lambda r: r[0])
+    runs = []
+    for _ in range(REPEAT):
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        runs.append(run(command, os.path.dirname(out)))
     shutil.rmtree(out, ignore_errors=True)
-    return seconds, peak, status
+    return (min(r[0] for r in runs), min(r[1] for r in runs), max(r[2] for r in runs),
+            max(r[3] for r in runs))
 
 
 def compare(label, archive, work):
     times = {}
+    systems = {}
     for tool in ("zipread", "bsdtar", "7z"):
-        seconds, peak, _ = extract_with(tool, archive, os.path.join(work, "out"))
+        seconds, system, peak, _ = extract_with(tool, archive, os.path.join(work, "out"))
         times[tool] = seconds
+        systems[tool] = system
         print("%s_%s: %.3f s" % (tool, label, seconds))
+        print("%s_%s_sys: %.3f s" % (tool, label, system))
         print("%s_%s_peak: %.1f MB" % (tool, label, peak))
     print("ratio zipread/bsdtar_%s: %.2f" % (label, times["zipread"] / times["bsdtar"]))
     print("ratio zipread/7z_%s: %.2f" % (label, times["zipread"] / times["7z"]))
+    if systems["bsdtar"] > 0:
+        print("ratio zipread/bsdtar_%s_sys: %.2f" % (label, systems["zipread"] / systems["bsdtar"]))
 
 
 def member_loop(label, archive, work):
@@ -115,7 +159,7 @@ def legacy(work):
         print(decoded.replace(": ", "_%s: " % label, 1))
         rates = {}
         for tool in ("zipread", "7z"):
-            seconds, _, status = extract_with(tool, archive, os.path.join(work, "out"))
+            seconds, _, _, status = extract_with(tool, archive, os.path.join(work, "out"))
             if status != 0:
                 print("# %s_%s: not supported (exit %d)" % (tool, label, status))
                 continue
@@ -126,32 +170,42 @@ def legacy(work):
 
 
 def main():
-    global ZIPREAD, ZIPBENCH, REPEAT, WORK
+    global ZIPREAD, ZIPBENCH, REPEAT
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(TOP, "build", "host-release"))
     parser.add_argument("--work", default=None)
     parser.add_argument("--out", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the programs extract to (memory, so the disk does not decide)")
     parser.add_argument("--quick", action="store_true", help="small archives, one run each")
+    parser.add_argument("--only", default=None, help="comma-separated shapes to compare")
+    parser.add_argument("--repeat", type=int, default=None, help="runs per tool (best counts)")
     args = parser.parse_args()
     ZIPREAD = os.path.join(args.build, "bin", "zipread")
     ZIPBENCH = os.path.join(args.build, "bin", "zipbench")
-    REPEAT = 1 if args.quick else 3
+    REPEAT = args.repeat or (1 if args.quick else 3)
     work = args.work or os.path.join(args.build, "bench", "zipdata")
     os.makedirs(work, exist_ok=True)
-    WORK = work
     out = os.path.join(args.out, "zipbench-%d" % os.getpid()) if args.out else work
-    many = os.path.join(work, "many.zip")
-    big = os.path.join(work, "big.zip")
     files, total, big_size = (500, 20 << 20, 100 << 20) if args.quick else (5000, 200 << 20, 1 << 30)
-    stamp = os.path.join(work, "sizes-%d-%d-%d" % (files, total, big_size))
-    if not os.path.exists(stamp):
-        make_many(many, files, total)
-        make_big(big, big_size)
-        open(stamp, "w").close()
-    compare("many", many, out)
-    compare("big", big, out)
-    member_loop("many", many, out)
+    small_files = 300 if args.quick else 3000
+    shapes = [
+        ("many", lambda path: make_many(path, files, total)),
+        ("small", lambda path: make_small(path, small_files, zipfile.ZIP_DEFLATED)),
+        ("stored", lambda path: make_small(path, small_files, zipfile.ZIP_STORED)),
+        ("mixed", lambda path: make_mixed(path, small_files)),
+        ("big", lambda path: make_big(path, big_size)),
+    ]
+    chosen = args.only.split(",") if args.only else [name for name, _ in shapes]
+    for name, make in shapes:
+        if name not in chosen:
+            continue
+        archive = os.path.join(work, "%s-%d-%d-%d.zip" % (name, files, small_files, big_size))
+        if not os.path.exists(archive):
+            make(archive + ".part")
+            os.rename(archive + ".part", archive)
+        compare(name, archive, out)
+        if name in ("many", "small"):
+            member_loop(name, archive, out)
     legacy(out)
     shutil.rmtree(out, ignore_errors=True)
 

@@ -75,6 +75,7 @@ int Decode(const char* path, int rounds)
     ZIPDIRECTORY directory;
     if (ZipReadDirectory(source, directory) != ZIP_OK) return 1;
     uint64_t produced = 0;
+    ZIPDECODER decoder;
     auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
         for (const ZIPMEMBER& m : directory.Members) {
@@ -83,7 +84,7 @@ int Decode(const char* path, int rounds)
                             (header[28] | header[29] << 8);
             SPANINPUT input(bytes.data() + data, m.CompressedSize);
             NULLOUTPUT output;
-            if (ZipDecode(m.Method, m.Flags, m.CompressedSize, m.Size, input, output) ==
+            if (decoder.Decode(m.Method, m.Flags, m.CompressedSize, m.Size, input, output) ==
                 ZIPDECODE::OK)
                 produced += m.Size;
         }

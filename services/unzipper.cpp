@@ -134,11 +134,12 @@ void CreateParents(const char* folder)
     ZipMakeFolders({path.substr(0, last), "", false});
 }
 
-int RunReader(std::vector<std::string> arguments, ZIPLISTENER* listener)
+int RunReader(std::vector<std::string> arguments, ZIPLISTENER* listener,
+              ZIPDECODER* decoder = nullptr)
 {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    return UnzipMain(static_cast<int>(argv.size()), argv.data(), listener);
+    return UnzipMain(static_cast<int>(argv.size()), argv.data(), listener, decoder);
 }
 
 }  // namespace
@@ -270,8 +271,8 @@ int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
     bool extract = !Protected(name, folder) && AskAllows(name, folder);
     int result = 1;
     if (extract) {
-        int r = RunReader(
-            {"unzip", "-qq", archive.Buffer ? archive.Buffer : "", name, "-d", folder}, nullptr);
+        const char* path = archive.Buffer ? archive.Buffer : "";
+        int r = RunReader({"unzip", "-qq", path, name, "-d", folder}, nullptr, &decoder);
         result = r == 0 ? 1 : 0;
     }
     if (extracted) *extracted = extract ? 1 : 0;

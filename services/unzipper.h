@@ -3,6 +3,7 @@
 // time, with the never-overwrite and ask-before-overwrite policies of the setup configuration.
 
 #include "base/strings.h"
+#include "services/zipdecode.h"
 
 #include <cstdint>
 #include <string>
@@ -58,4 +59,5 @@ private:
     STRING protectedFiles;
     size_t index = 0;
     std::string parentsChecked;
+    ZIPDECODER decoder;  // one for all Extract calls: the copy step extracts member by member
 };

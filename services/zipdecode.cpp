@@ -10,12 +10,17 @@
 
 namespace {
 
-constexpr size_t INPUTCHUNK = 256 * 1024;
+// The size of the decoder's reads and writes; the legacy methods' output ring is as large, a
+// multiple of each of their windows.
+constexpr size_t CHUNK = 256 * 1024;
 
 // Reads the compressed data least significant bit first, as every ZIP method stores it.
 class BITREADER {
 public:
-    explicit BITREADER(ZIPINPUT& input) : Input(input) {}
+    BITREADER(ZIPINPUT& input, uint8_t* buffer, size_t capacity)
+        : Input(input), Buffer(buffer), Capacity(capacity)
+    {
+    }
 
     bool Failed() const { return ReadFailed; }
 
@@ -55,7 +60,7 @@ private:
     bool Refill()
     {
         if (AtEnd) return false;
-        long got = Input.Read(Buffer.data(), Buffer.size());
+        long got = Input.Read(Buffer, Capacity);
         if (got <= 0) {
             AtEnd = true;
             ReadFailed = got < 0;
@@ -67,7 +72,8 @@ private:
     }
 
     ZIPINPUT& Input;
-    std::array<uint8_t, 16 * 1024> Buffer{};
+    uint8_t* Buffer;
+    size_t Capacity;
     size_t Position = 0;
     size_t Length = 0;
     uint64_t BitBuffer = 0;
@@ -77,10 +83,14 @@ private:
 };
 
 // Output with history for the LZ77-style copies of reduce and implode. Bytes before the start of
-// the member read as zero, as the format defines. Stops at the declared size.
+// the member read as zero, as the format defines (the ring still holds the previous member's).
+// Stops at the declared size.
 class WINDOWOUTPUT {
 public:
-    WINDOWOUTPUT(ZIPOUTPUT& output, uint64_t limit) : Output(output), Limit(limit) {}
+    WINDOWOUTPUT(ZIPOUTPUT& output, uint64_t limit, uint8_t* window)
+        : Output(output), Limit(limit), Window(window)
+    {
+    }
 
     bool Full() const { return Total >= Limit; }
     bool Failed() const { return WriteFailed; }
@@ -105,18 +115,18 @@ public:
     void Flush()
     {
         if (Position > Flushed && !WriteFailed) {
-            WriteFailed = !Output.Write(Window.data() + Flushed, Position - Flushed);
+            WriteFailed = !Output.Write(Window + Flushed, Position - Flushed);
         }
         if (Position == WINDOWSIZE) Position = 0;
         Flushed = Position;
     }
 
 private:
-    static constexpr size_t WINDOWSIZE = 64 * 1024;  // a multiple of every method's window
+    static constexpr size_t WINDOWSIZE = CHUNK;
     ZIPOUTPUT& Output;
     uint64_t Limit;
+    uint8_t* Window;
     uint64_t Total = 0;
-    std::array<uint8_t, WINDOWSIZE> Window{};
     size_t Position = 0;
     size_t Flushed = 0;
     bool WriteFailed = false;
@@ -133,16 +143,14 @@ ZIPDECODE Finish(BITREADER& bits, WINDOWOUTPUT& out)
 
 // ---- method 0 --------------------------------------------------------------------------------
 
-ZIPDECODE Store(uint64_t compressedSize, uint64_t size, ZIPINPUT& input, ZIPOUTPUT& output)
+ZIPDECODE Store(uint64_t size, uint8_t* buffer, ZIPINPUT& input, ZIPOUTPUT& output)
 {
-    if (compressedSize != size) return ZIPDECODE::BADDATA;
-    std::vector<uint8_t> buffer(INPUTCHUNK);
     uint64_t done = 0;
     while (done < size) {
-        long got = input.Read(buffer.data(), buffer.size());
+        long got = input.Read(buffer, CHUNK);
         if (got < 0) return ZIPDECODE::READFAIL;
         if (got == 0) return ZIPDECODE::TRUNCATED;
-        if (!output.Write(buffer.data(), static_cast<size_t>(got))) return ZIPDECODE::WRITEFAIL;
+        if (!output.Write(buffer, static_cast<size_t>(got))) return ZIPDECODE::WRITEFAIL;
         done += static_cast<uint64_t>(got);
     }
     return ZIPDECODE::OK;
@@ -150,9 +158,17 @@ ZIPDECODE Store(uint64_t compressedSize, uint64_t size, ZIPINPUT& input, ZIPOUTP
 
 // ---- method 1: shrink (dynamic LZW, 9 to 13 bit codes, partial clearing) -----------------------
 
+struct SHRINKTABLES {
+    static constexpr uint32_t MAXCODES = 8192;
+    std::array<uint16_t, MAXCODES> Parent;
+    std::array<uint8_t, MAXCODES> Suffix;
+    std::array<uint8_t, MAXCODES> Stack;
+};
+
 class UNSHRINK {
 public:
-    UNSHRINK(BITREADER& bits, WINDOWOUTPUT& out) : Bits(bits), Out(out)
+    UNSHRINK(BITREADER& bits, WINDOWOUTPUT& out, SHRINKTABLES& tables)
+        : Bits(bits), Out(out), Parent(tables.Parent), Suffix(tables.Suffix), Stack(tables.Stack)
     {
         Parent.fill(FREE);
         for (int c = 0; c < 256; ++c) {
@@ -176,7 +192,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t MAXCODES = 8192;
+    static constexpr uint32_t MAXCODES = SHRINKTABLES::MAXCODES;
     static constexpr uint32_t CONTROL = 256;
     static constexpr uint32_t FIRSTFREE = 257;
     static constexpr uint16_t FREE = 0xFFFF;
@@ -260,9 +276,10 @@ private:
 
     BITREADER& Bits;
     WINDOWOUTPUT& Out;
-    std::array<uint16_t, MAXCODES> Parent;
-    std::array<uint8_t, MAXCODES> Suffix{};
-    std::array<uint8_t, MAXCODES> Stack{};
+    // Only codes in use are read; the constructor marks all others free.
+    std::array<uint16_t, MAXCODES>& Parent;
+    std::array<uint8_t, MAXCODES>& Suffix;
+    std::array<uint8_t, MAXCODES>& Stack;
     int CodeSize = 9;
     uint32_t NextFree = FIRSTFREE;
     uint32_t Previous = NONE;
@@ -270,9 +287,15 @@ private:
 
 // ---- methods 2-5: reduce (follower sets, then DLE-escaped back references) --------------------
 
+struct REDUCETABLES {
+    std::array<uint8_t, 256> Count;
+    std::array<std::array<uint8_t, 32>, 256> Followers;
+};
+
 class UNREDUCE {
 public:
-    UNREDUCE(BITREADER& bits, WINDOWOUTPUT& out, int factor) : Bits(bits), Out(out), Factor(factor)
+    UNREDUCE(BITREADER& bits, WINDOWOUTPUT& out, int factor, REDUCETABLES& tables)
+        : Bits(bits), Out(out), Factor(factor), Count(tables.Count), Followers(tables.Followers)
     {
     }
 
@@ -359,8 +382,9 @@ private:
     BITREADER& Bits;
     WINDOWOUTPUT& Out;
     int Factor;
-    std::array<uint8_t, 256> Count{};
-    std::array<std::array<uint8_t, 32>, 256> Followers{};
+    // Every set is read before the data: nothing of the previous member's sets is looked at.
+    std::array<uint8_t, 256>& Count;
+    std::array<std::array<uint8_t, 32>, 256>& Followers;
     int State = 0;
     uint32_t Code = 0;
     int Length = 0;
@@ -374,8 +398,11 @@ class SFTREE {
 public:
     bool Read(BITREADER& bits, int symbols)
     {
+        First.fill(0);
+        for (std::vector<uint16_t>& symbolsOfLength : Symbols) symbolsOfLength.clear();
         int groups = static_cast<int>(bits.Get(8)) + 1;
-        std::vector<uint8_t> lengths;
+        std::vector<uint8_t>& lengths = Lengths;
+        lengths.clear();
         for (int g = 0; g < groups; ++g) {
             uint32_t b = bits.Get(8);
             int repeat = static_cast<int>(b >> 4) + 1;
@@ -405,7 +432,8 @@ public:
 private:
     bool Build(const std::vector<uint8_t>& lengths)
     {
-        std::vector<int> order(lengths.size());
+        std::vector<int>& order = Order;
+        order.resize(lengths.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return lengths[a] < lengths[b]; });
@@ -431,13 +459,24 @@ private:
 
     std::array<uint32_t, 17> First{};
     std::array<std::vector<uint16_t>, 17> Symbols;
+    // Scratch space, kept for the next tree.
+    std::vector<uint8_t> Lengths;
+    std::vector<int> Order;
 };
 
-ZIPDECODE Explode(BITREADER& bits, WINDOWOUTPUT& out, uint16_t flags)
+struct IMPLODETREES {
+    SFTREE Literals;
+    SFTREE Lengths;
+    SFTREE Distances;
+};
+
+ZIPDECODE Explode(BITREADER& bits, WINDOWOUTPUT& out, uint16_t flags, IMPLODETREES& trees)
 {
     bool bigWindow = (flags & 2) != 0;
     bool literalTree = (flags & 4) != 0;
-    SFTREE literals, lengths, distances;
+    SFTREE& literals = trees.Literals;
+    SFTREE& lengths = trees.Lengths;
+    SFTREE& distances = trees.Distances;
     if (literalTree && !literals.Read(bits, 256)) return ZIPDECODE::BADDATA;
     if (!lengths.Read(bits, 64) || !distances.Read(bits, 64)) return ZIPDECODE::BADDATA;
     int lowBits = bigWindow ? 7 : 6;
@@ -463,58 +502,126 @@ ZIPDECODE Explode(BITREADER& bits, WINDOWOUTPUT& out, uint16_t flags)
 
 // ---- method 8: deflate through zlib's raw inflate ---------------------------------------------
 
-ZIPDECODE Inflate(uint64_t size, ZIPINPUT& input, ZIPOUTPUT& output)
+// stream has been reset for this member.
+ZIPDECODE Inflate(z_stream& stream, uint8_t* in, uint8_t* out, uint64_t size, ZIPINPUT& input,
+                  ZIPOUTPUT& output)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) return ZIPDECODE::NOMEMORY;
-    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&stream, inflateEnd);
-    std::vector<uint8_t> in(INPUTCHUNK), out(INPUTCHUNK);
+    // Whatever the previous member left unread is not this member's.
+    stream.next_in = nullptr;
+    stream.avail_in = 0;
     uint64_t produced = 0;
     bool outputFull = false;
     while (true) {
         // A full output buffer may leave decoded bytes inside zlib with all input consumed.
         if (stream.avail_in == 0 && !outputFull) {
-            long got = input.Read(in.data(), in.size());
+            long got = input.Read(in, CHUNK);
             if (got < 0) return ZIPDECODE::READFAIL;
             if (got == 0) return ZIPDECODE::TRUNCATED;
-            stream.next_in = in.data();
+            stream.next_in = in;
             stream.avail_in = static_cast<uInt>(got);
         }
-        stream.next_out = out.data();
-        stream.avail_out = static_cast<uInt>(out.size());
-        int status = inflate(&stream, Z_NO_FLUSH);
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(CHUNK);
+        // Z_FINISH lets zlib skip copying the output into its window when the member ends within
+        // this call; when it does not, zlib goes on as with Z_NO_FLUSH.
+        int status = inflate(&stream, Z_FINISH);
         if (status == Z_MEM_ERROR) return ZIPDECODE::NOMEMORY;
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
             return ZIPDECODE::BADDATA;
-        size_t count = out.size() - stream.avail_out;
+        size_t count = CHUNK - stream.avail_out;
         outputFull = stream.avail_out == 0;
         if (count > size - produced) return ZIPDECODE::TOOLONG;
-        if (count > 0 && !output.Write(out.data(), count)) return ZIPDECODE::WRITEFAIL;
+        if (count > 0 && !output.Write(out, count)) return ZIPDECODE::WRITEFAIL;
         produced += count;
         if (status == Z_STREAM_END) return produced == size ? ZIPDECODE::OK : ZIPDECODE::TRUNCATED;
     }
 }
 
-ZIPDECODE Legacy(uint16_t method, uint16_t flags, uint64_t size, ZIPINPUT& input, ZIPOUTPUT& output)
+struct LEGACYTABLES {
+    SHRINKTABLES Shrink;
+    REDUCETABLES Reduce;
+    IMPLODETREES Implode;
+};
+
+ZIPDECODE Legacy(uint16_t method, uint16_t flags, uint64_t size, ZIPINPUT& input, ZIPOUTPUT& output,
+                 uint8_t* in, uint8_t* window, LEGACYTABLES& tables)
 {
-    // The tables live on the heap: together they are too big for the copy worker's stack.
-    auto bits = std::make_unique<BITREADER>(input);
-    auto out = std::make_unique<WINDOWOUTPUT>(output, size);
+    BITREADER bits(input, in, CHUNK);
+    WINDOWOUTPUT out(output, size, window);
     ZIPDECODE result = ZIPDECODE::OK;
     if (method == 1) {
-        result = std::make_unique<UNSHRINK>(*bits, *out)->Run();
+        result = UNSHRINK(bits, out, tables.Shrink).Run();
     } else if (method >= 2 && method <= 5) {
-        result = std::make_unique<UNREDUCE>(*bits, *out, method - 1)->Run();
+        result = UNREDUCE(bits, out, method - 1, tables.Reduce).Run();
     } else {
-        result = Explode(*bits, *out, flags);
+        result = Explode(bits, out, flags, tables.Implode);
     }
-    ZIPDECODE finish = Finish(*bits, *out);
+    ZIPDECODE finish = Finish(bits, out);
     if (result != ZIPDECODE::OK) return finish == ZIPDECODE::OK ? result : finish;
     if (finish != ZIPDECODE::OK) return finish;
-    return out->Count() == size ? ZIPDECODE::OK : ZIPDECODE::TRUNCATED;
+    return out.Count() == size ? ZIPDECODE::OK : ZIPDECODE::TRUNCATED;
+}
+
+std::unique_ptr<uint8_t[]> Chunk()
+{
+    return std::make_unique_for_overwrite<uint8_t[]>(CHUNK);
 }
 
 }  // namespace
+
+// Each part is made when the first member that needs it comes: a run of stored members never
+// allocates zlib's state or the legacy tables. The legacy tables live on the heap: together
+// they are too big for the copy worker's stack.
+struct ZIPDECODER::PARTS {
+    PARTS() = default;
+    PARTS(const PARTS&) = delete;
+    PARTS& operator=(const PARTS&) = delete;
+    ~PARTS()
+    {
+        if (StreamReady) inflateEnd(&Stream);
+    }
+
+    // Prepares zlib's raw inflate for a new member, the window and state of the last one reused.
+    bool StartInflate()
+    {
+        if (StreamReady) return inflateReset(&Stream) == Z_OK;
+        Stream = z_stream{};
+        StreamReady = inflateInit2(&Stream, -15) == Z_OK;
+        return StreamReady;
+    }
+
+    std::unique_ptr<uint8_t[]> In = Chunk();
+    std::unique_ptr<uint8_t[]> Out;
+    std::unique_ptr<LEGACYTABLES> Legacy;
+    z_stream Stream{};  // zlib keeps a pointer to it: PARTS never moves
+    bool StreamReady = false;
+};
+
+ZIPDECODER::ZIPDECODER() = default;
+ZIPDECODER::~ZIPDECODER() = default;
+
+ZIPDECODE ZIPDECODER::Decode(uint16_t method, uint16_t flags, uint64_t compressedSize,
+                             uint64_t size, ZIPINPUT& input, ZIPOUTPUT& output)
+{
+    if (!ZipMethodSupported(method)) return ZIPDECODE::UNSUPPORTED;
+    if (method == 0 && compressedSize != size) return ZIPDECODE::BADDATA;
+    if (method != 0 && method != 8 && size == 0) return ZIPDECODE::OK;
+    try {
+        if (!Parts) Parts = std::make_unique<PARTS>();
+        PARTS& parts = *Parts;
+        if (method == 0) return Store(size, parts.In.get(), input, output);
+        if (!parts.Out) parts.Out = Chunk();
+        if (method == 8) {
+            if (!parts.StartInflate()) return ZIPDECODE::NOMEMORY;
+            return Inflate(parts.Stream, parts.In.get(), parts.Out.get(), size, input, output);
+        }
+        if (!parts.Legacy) parts.Legacy = std::make_unique_for_overwrite<LEGACYTABLES>();
+        return Legacy(method, flags, size, input, output, parts.In.get(), parts.Out.get(),
+                      *parts.Legacy);
+    } catch (const std::bad_alloc&) {
+        return ZIPDECODE::NOMEMORY;
+    }
+}
 
 bool ZipMethodSupported(uint16_t method)
 {
@@ -524,13 +631,5 @@ bool ZipMethodSupported(uint16_t method)
 ZIPDECODE ZipDecode(uint16_t method, uint16_t flags, uint64_t compressedSize, uint64_t size,
                     ZIPINPUT& input, ZIPOUTPUT& output)
 {
-    if (!ZipMethodSupported(method)) return ZIPDECODE::UNSUPPORTED;
-    if (method == 0) return Store(compressedSize, size, input, output);
-    if (method == 8) return Inflate(size, input, output);
-    if (size == 0) return ZIPDECODE::OK;
-    try {
-        return Legacy(method, flags, size, input, output);
-    } catch (const std::bad_alloc&) {
-        return ZIPDECODE::NOMEMORY;
-    }
+    return ZIPDECODER().Decode(method, flags, compressedSize, size, input, output);
 }

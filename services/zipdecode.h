@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Delivers the compressed bytes of one member, exactly its compressed size.
 class ZIPINPUT {
@@ -34,7 +35,28 @@ enum class ZIPDECODE {
 
 bool ZipMethodSupported(uint16_t method);
 
-// Decodes one member. flags are the member's general-purpose bits (implode reads its window size
-// and tree count from them). Output stops at size: a member that would produce more is TOOLONG.
+// Decodes members one after another with the same buffers and decoder states: they are allocated
+// when the first member needs them, never cleared, and zlib's state is reset between members, so
+// that an archive of thousands of small files costs no buffer allocation per member. One thread
+// at a time; a member that failed leaves nothing behind for the next one.
+class ZIPDECODER {
+public:
+    ZIPDECODER();
+    ~ZIPDECODER();
+    ZIPDECODER(const ZIPDECODER&) = delete;
+    ZIPDECODER& operator=(const ZIPDECODER&) = delete;
+
+    // Decodes one member. flags are the member's general-purpose bits (implode reads its window
+    // size and tree count from them). Output stops at size: a member that would produce more is
+    // TOOLONG.
+    ZIPDECODE Decode(uint16_t method, uint16_t flags, uint64_t compressedSize, uint64_t size,
+                     ZIPINPUT& input, ZIPOUTPUT& output);
+
+private:
+    struct PARTS;
+    std::unique_ptr<PARTS> Parts;
+};
+
+// Decodes a single member with a decoder of its own.
 ZIPDECODE ZipDecode(uint16_t method, uint16_t flags, uint64_t compressedSize, uint64_t size,
                     ZIPINPUT& input, ZIPOUTPUT& output);

@@ -49,22 +49,26 @@ public:
     ZIPFILEOUT& operator=(const ZIPFILEOUT&) = delete;
     ~ZIPFILEOUT();
 
-    // Creates or truncates the file; an existing read-only file is made writable first.
+    // Creates or truncates the file; an existing read-only file is made writable first. A
+    // missing folder is not created: the caller makes it and tries again.
     bool Create(const ZIPPATH& path);
     bool Write(const void* data, size_t size);
+    // Gives the open file the DOS date and time (local time) as its last-write time, through the
+    // handle, so that the name is not looked up again. Invalid dates are left alone.
+    bool SetWriteTime(uint16_t dosDate, uint16_t dosTime);
+    // A file that cannot be closed may not have all its data: it is removed.
     bool Close();
+    // After Close: the DOS attribute bits read-only, hidden, system and archive.
+    bool SetAttributes(uint8_t attributes);
     void Remove();
 
 private:
     intptr_t Handle = -1;  // a file descriptor or a HANDLE
     ZIPPATH Path;
+    bool Made = false;  // Create made a new file (where the platform tells)
 };
 
 // Creates the folder Folder/Relative and every missing folder above it.
 bool ZipMakeFolders(const ZIPPATH& path);
 bool ZipIsFolder(const ZIPPATH& path);
 bool ZipIsFile(const ZIPPATH& path);
-// Applies the DOS date and time (local time) as the last-write time, then, when applyAttributes,
-// the DOS attribute bits read-only, hidden, system and archive. Invalid dates are left alone.
-bool ZipSetTimeAndAttributes(const ZIPPATH& path, uint16_t dosDate, uint16_t dosTime,
-                             uint8_t attributes, bool applyAttributes);

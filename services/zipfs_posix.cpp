@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,11 +52,10 @@ std::string Join(const ZIPPATH& path)
     return path.Folder + "/" + relative;
 }
 
-bool MakeOne(const std::string& folder)
+bool IsFolder(const std::string& name)
 {
-    if (folder.empty() || mkdir(folder.c_str(), 0777) == 0) return true;
     struct stat info {};
-    return errno == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int OpenForWriting(const std::string& name)
@@ -69,6 +67,47 @@ bool ValidDosDate(int year, int month, int day, int hour, int minute, int second
 {
     return year >= 1980 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 &&
            minute <= 59 && second <= 59;
+}
+
+// mktime looks at the time zone file on every call, and the members of an archive often share
+// their date: the last conversion is kept.
+bool DosToTime(uint16_t dosDate, uint16_t dosTime, time_t& when)
+{
+    thread_local uint32_t lastKey = 0;  // 0 is no valid date
+    thread_local time_t lastWhen = 0;
+    uint32_t key = (static_cast<uint32_t>(dosDate) << 16) | dosTime;
+    if (key == lastKey) {
+        when = lastWhen;
+        return true;
+    }
+    std::tm local{};
+    local.tm_year = 80 + (dosDate >> 9);
+    local.tm_mon = ((dosDate >> 5) & 15) - 1;
+    local.tm_mday = dosDate & 31;
+    local.tm_hour = dosTime >> 11;
+    local.tm_min = (dosTime >> 5) & 63;
+    local.tm_sec = (dosTime & 31) * 2;
+    local.tm_isdst = -1;
+    if (!ValidDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec)) {
+        return false;
+    }
+    when = mktime(&local);
+    lastKey = key;
+    lastWhen = when;
+    return true;
+}
+
+// Climbs from the folder to the first one that exists, then creates downwards: the folders above
+// the target are not looked at again for every member.
+bool MakeTree(const std::string& full)
+{
+    if (full.empty()) return true;
+    if (mkdir(full.c_str(), 0777) == 0) return true;
+    if (errno == EEXIST) return IsFolder(full);
+    size_t slash = full.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+    return MakeTree(full.substr(0, slash)) && (mkdir(full.c_str(), 0777) == 0 || IsFolder(full));
 }
 
 }  // namespace
@@ -115,6 +154,7 @@ ZIPFILEOUT::~ZIPFILEOUT()
 bool ZIPFILEOUT::Create(const ZIPPATH& path)
 {
     Path = path;
+    Made = false;
     std::string name = Join(path);
     int fd = OpenForWriting(name);
     if (fd < 0 && errno == EACCES && chmod(name.c_str(), 0666) == 0) fd = OpenForWriting(name);
@@ -135,12 +175,32 @@ bool ZIPFILEOUT::Write(const void* data, size_t size)
     return true;
 }
 
+bool ZIPFILEOUT::SetWriteTime(uint16_t dosDate, uint16_t dosTime)
+{
+    time_t when = 0;
+    if (!DosToTime(dosDate, dosTime, when)) return true;
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = when;
+    return futimens(static_cast<int>(Handle), times) == 0;
+}
+
 bool ZIPFILEOUT::Close()
 {
     if (Handle < 0) return false;
     bool closed = close(static_cast<int>(Handle)) == 0;
     Handle = -1;
+    if (!closed) unlink(Join(Path).c_str());
     return closed;
+}
+
+bool ZIPFILEOUT::SetAttributes(uint8_t attributes)
+{
+    constexpr uint8_t READONLY = 0x01;
+    if ((attributes & READONLY) == 0) return true;
+    std::string name = Join(Path);
+    struct stat info {};
+    return stat(name.c_str(), &info) == 0 &&
+           chmod(name.c_str(), info.st_mode & ~static_cast<mode_t>(0222)) == 0;
 }
 
 void ZIPFILEOUT::Remove()
@@ -153,12 +213,7 @@ void ZIPFILEOUT::Remove()
 
 bool ZipMakeFolders(const ZIPPATH& path)
 {
-    std::string full = Join(path);
-    for (size_t slash = full.find('/', 1); slash != std::string::npos;
-         slash = full.find('/', slash + 1)) {
-        if (!MakeOne(full.substr(0, slash))) return false;
-    }
-    return MakeOne(full);
+    return MakeTree(Join(path));
 }
 
 bool ZipIsFile(const ZIPPATH& path)
@@ -169,34 +224,5 @@ bool ZipIsFile(const ZIPPATH& path)
 
 bool ZipIsFolder(const ZIPPATH& path)
 {
-    struct stat info {};
-    return stat(Join(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool ZipSetTimeAndAttributes(const ZIPPATH& path, uint16_t dosDate, uint16_t dosTime,
-                             uint8_t attributes, bool applyAttributes)
-{
-    std::string name = Join(path);
-    std::tm local{};
-    local.tm_year = 80 + (dosDate >> 9);
-    local.tm_mon = ((dosDate >> 5) & 15) - 1;
-    local.tm_mday = dosDate & 31;
-    local.tm_hour = dosTime >> 11;
-    local.tm_min = (dosTime >> 5) & 63;
-    local.tm_sec = (dosTime & 31) * 2;
-    local.tm_isdst = -1;
-    bool ok = true;
-    if (ValidDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min, local.tm_sec)) {
-        struct timeval times[2] = {};
-        times[0].tv_sec = times[1].tv_sec = mktime(&local);
-        ok = utimes(name.c_str(), times) == 0;
-    }
-    constexpr uint8_t READONLY = 0x01;
-    if (applyAttributes && (attributes & READONLY) != 0) {
-        struct stat info {};
-        ok = stat(name.c_str(), &info) == 0 &&
-             chmod(name.c_str(), info.st_mode & ~static_cast<mode_t>(0222)) == 0 && ok;
-    }
-    return ok;
+    return IsFolder(Join(path));
 }

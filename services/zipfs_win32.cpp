@@ -59,11 +59,20 @@ bool IsFolderW(const std::wstring& name)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool MakeOne(const std::wstring& plain)
+// Climbs from the folder to the first one that exists, then creates downwards: the folders above
+// the target are not looked at again for every member. from is where the first folder that may
+// be created ends (after a drive or a UNC share).
+bool MakeTree(const std::wstring& plain, size_t from)
 {
     std::wstring folder = Extended(plain);
     if (folder.empty() || CreateDirectoryW(folder.c_str(), nullptr)) return true;
-    return IsFolderW(folder);
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return IsFolderW(folder);
+    size_t slash = plain.find_last_of(L"\\/");
+    bool parentMissing = error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND;
+    if (!parentMissing || slash == std::wstring::npos || slash < from) return IsFolderW(folder);
+    return MakeTree(plain.substr(0, slash), from) &&
+           (CreateDirectoryW(folder.c_str(), nullptr) || IsFolderW(folder));
 }
 
 HANDLE OpenForWriting(const std::wstring& name)
@@ -73,9 +82,17 @@ HANDLE OpenForWriting(const std::wstring& name)
 }
 
 // Through SYSTEMTIME rather than LocalFileTimeToFileTime, which applies today's daylight saving
-// bias instead of the one in force on the member's date.
+// bias instead of the one in force on the member's date. The members of an archive often share
+// their date: the last conversion is kept.
 bool DosToUtc(uint16_t dosDate, uint16_t dosTime, FILETIME& utc)
 {
+    thread_local uint32_t lastKey = 0;  // 0 is no valid date
+    thread_local FILETIME lastUtc{};
+    uint32_t key = (static_cast<uint32_t>(dosDate) << 16) | dosTime;
+    if (key == lastKey) {
+        utc = lastUtc;
+        return true;
+    }
     SYSTEMTIME local{};
     local.wYear = static_cast<WORD>(1980 + (dosDate >> 9));
     local.wMonth = static_cast<WORD>((dosDate >> 5) & 15);
@@ -85,9 +102,14 @@ bool DosToUtc(uint16_t dosDate, uint16_t dosTime, FILETIME& utc)
     local.wSecond = static_cast<WORD>((dosTime & 31) * 2);
     FILETIME check{};
     SYSTEMTIME universal{};
-    return SystemTimeToFileTime(&local, &check) &&
-           TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) &&
-           SystemTimeToFileTime(&universal, &utc);
+    if (!SystemTimeToFileTime(&local, &check) ||
+        !TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) ||
+        !SystemTimeToFileTime(&universal, &utc)) {
+        return false;
+    }
+    lastKey = key;
+    lastUtc = utc;
+    return true;
 }
 
 HANDLE AsHandle(intptr_t handle)
@@ -151,6 +173,8 @@ bool ZIPFILEOUT::Create(const ZIPPATH& path)
         SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL)) {
         file = OpenForWriting(name);
     }
+    // CREATE_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS, also on success.
+    Made = file != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
     Handle = reinterpret_cast<intptr_t>(file);
     return file != INVALID_HANDLE_VALUE;
 }
@@ -168,12 +192,30 @@ bool ZIPFILEOUT::Write(const void* data, size_t size)
     return true;
 }
 
+bool ZIPFILEOUT::SetWriteTime(uint16_t dosDate, uint16_t dosTime)
+{
+    FILETIME utc{};
+    if (!DosToUtc(dosDate, dosTime, utc)) return true;
+    return SetFileTime(AsHandle(Handle), nullptr, nullptr, &utc) != 0;
+}
+
 bool ZIPFILEOUT::Close()
 {
     if (AsHandle(Handle) == INVALID_HANDLE_VALUE) return false;
     bool closed = CloseHandle(AsHandle(Handle)) != 0;
     Handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    if (!closed) DeleteFileW(Join(Path).c_str());
     return closed;
+}
+
+bool ZIPFILEOUT::SetAttributes(uint8_t attributes)
+{
+    constexpr DWORD DOSBITS = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    DWORD bits = attributes & DOSBITS;
+    // A new file has the archive bit alone already; most members ask for just that.
+    if (Made && bits == FILE_ATTRIBUTE_ARCHIVE) return true;
+    return SetFileAttributesW(Join(Path).c_str(), bits != 0 ? bits : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 void ZIPFILEOUT::Remove()
@@ -187,18 +229,14 @@ void ZIPFILEOUT::Remove()
 bool ZipMakeFolders(const ZIPPATH& path)
 {
     std::wstring full = Plain(path);
-    // Skip the drive ("C:\") or the server and share of a UNC name.
+    // Never create the drive ("C:\") or the server and share of a UNC name.
     size_t from = 1;
     if (full.size() > 2 && full[1] == L':') from = 3;
     if (full.rfind(L"\\\\", 0) == 0) {
         from = full.find(L'\\', 2);
         from = from == std::wstring::npos ? full.size() : full.find(L'\\', from + 1);
     }
-    for (size_t slash = full.find_first_of(L"\\/", from); slash != std::wstring::npos;
-         slash = full.find_first_of(L"\\/", slash + 1)) {
-        if (!MakeOne(full.substr(0, slash))) return false;
-    }
-    return MakeOne(full);
+    return MakeTree(full, from);
 }
 
 bool ZipIsFile(const ZIPPATH& path)
@@ -210,23 +248,4 @@ bool ZipIsFile(const ZIPPATH& path)
 bool ZipIsFolder(const ZIPPATH& path)
 {
     return IsFolderW(Join(path));
-}
-
-bool ZipSetTimeAndAttributes(const ZIPPATH& path, uint16_t dosDate, uint16_t dosTime,
-                             uint8_t attributes, bool applyAttributes)
-{
-    std::wstring name = Join(path);
-    bool ok = true;
-    FILETIME utc{};
-    if (DosToUtc(dosDate, dosTime, utc)) {
-        HANDLE file = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ok = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &utc);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    }
-    if (!applyAttributes) return ok;
-    constexpr DWORD DOSBITS = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-    DWORD bits = attributes & DOSBITS;
-    return SetFileAttributesW(name.c_str(), bits != 0 ? bits : FILE_ATTRIBUTE_NORMAL) && ok;
 }

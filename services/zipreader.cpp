@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -412,27 +413,39 @@ int DataStart(ZIPSOURCE& source, const ZIPMEMBER& member, uint64_t& start)
     return ZIP_OK;
 }
 
-int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path)
+// The file is created first and its folder only when that fails: most members go into a folder
+// that an earlier member made, and this costs them no look at the folder.
+bool CreateOutput(ZIPFILEOUT& file, const ZIPMEMBER& member, const ZIPPATH& path, int& result)
+{
+    result = ZIP_OK;
+    if (file.Create(path)) return true;
+    size_t slash = path.Relative.rfind('/');
+    if (slash != std::string::npos) {
+        ZIPPATH parent{path.Folder, path.Relative.substr(0, slash), path.Utf8};
+        if (!ZipMakeFolders(parent)) {
+            Report("error: %s: cannot create its folder\n", member.Name.c_str());
+            result = ZIP_OUTPUTFAIL;
+            return false;
+        }
+        if (file.Create(path)) return true;
+    }
+    Report("error: %s: cannot create the file\n", member.Name.c_str());
+    result = ZIP_OUTPUTFAIL;
+    return false;
+}
+
+int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
+                ZIPDECODER& decoder)
 {
     uint64_t start = 0;
     int result = DataStart(source, member, start);
     if (result != ZIP_OK) return result;
-    size_t slash = path.Relative.rfind('/');
-    ZIPPATH parent{path.Folder, path.Relative.substr(0, slash == std::string::npos ? 0 : slash),
-                   path.Utf8};
-    if (slash != std::string::npos && !ZipIsFolder(parent) && !ZipMakeFolders(parent)) {
-        Report("error: %s: cannot create its folder\n", member.Name.c_str());
-        return ZIP_OUTPUTFAIL;
-    }
     ZIPFILEOUT file;
-    if (!file.Create(path)) {
-        Report("error: %s: cannot create the file\n", member.Name.c_str());
-        return ZIP_OUTPUTFAIL;
-    }
+    if (!CreateOutput(file, member, path, result)) return result;
     MEMBERINPUT input(source, start, member.CompressedSize);
     FILEOUTPUT output(file);
-    ZIPDECODE decode =
-        ZipDecode(member.Method, member.Flags, member.CompressedSize, member.Size, input, output);
+    ZIPDECODE decode = decoder.Decode(member.Method, member.Flags, member.CompressedSize,
+                                      member.Size, input, output);
     result = DecodeResult(decode, member.Name);
     if (result != ZIP_OK) return result;  // the file's destructor removes the unfinished file
     if (output.Crc != member.Crc) {
@@ -440,17 +453,14 @@ int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path)
                output.Crc, member.Crc);
         return ZIP_ERROR;
     }
-    if (!file.Close()) {
-        file.Remove();
-        return ZIP_OUTPUTFAIL;
-    }
-    ZipSetTimeAndAttributes(path, member.DosDate, member.DosTime,
-                            static_cast<uint8_t>(member.ExternalAttributes),
-                            member.DosAttributes());
+    file.SetWriteTime(member.DosDate, member.DosTime);
+    if (!file.Close()) return ZIP_OUTPUTFAIL;
+    if (member.DosAttributes()) file.SetAttributes(static_cast<uint8_t>(member.ExternalAttributes));
     return ZIP_OK;
 }
 
-int ExtractMember(ZIPSOURCE& source, const ZIPMEMBER& member, const std::string& folder)
+int ExtractMember(ZIPSOURCE& source, const ZIPMEMBER& member, const std::string& folder,
+                  ZIPDECODER& decoder)
 {
     if (member.Name.size() > ZIP_MAXNAME) {
         Report("error: member name longer than %lu bytes refused\n",
@@ -470,7 +480,7 @@ int ExtractMember(ZIPSOURCE& source, const ZIPMEMBER& member, const std::string&
         return ZIP_OUTPUTFAIL;
     }
     if (Skipped(member)) return ZIP_WARNING;
-    return ExtractFile(source, member, path);
+    return ExtractFile(source, member, path, decoder);
 }
 
 int PrefixWarning(const ZIPDIRECTORY& directory)
@@ -568,7 +578,7 @@ int CachedDirectory(const std::string& path, ZIPFILEIN& file,
     return ZIP_OK;
 }
 
-int Run(const ARGUMENTS& arguments, ZIPLISTENER* listener)
+int Run(const ARGUMENTS& arguments, ZIPLISTENER* listener, ZIPDECODER* decoder)
 {
     ZIPFILEIN file;
     if (!file.Open(arguments.Archive)) {
@@ -578,7 +588,9 @@ int Run(const ARGUMENTS& arguments, ZIPLISTENER* listener)
     std::shared_ptr<const ZIPDIRECTORY> directory;
     int result = CachedDirectory(arguments.Archive, file, directory);
     if (result != ZIP_OK) return result;
-    if (!arguments.List) return ZipExtract(file, *directory, arguments.Names, arguments.Folder);
+    if (!arguments.List) {
+        return ZipExtract(file, *directory, arguments.Names, arguments.Folder, decoder);
+    }
     if (listener != nullptr) return ZipList(*directory, *listener);
     PRINTLISTENER printer;
     result = ZipList(*directory, printer);
@@ -653,10 +665,13 @@ int ZipList(const ZIPDIRECTORY& directory, ZIPLISTENER& listener)
 }
 
 int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
-               const std::vector<std::string>& names, const std::string& folder)
+               const std::vector<std::string>& names, const std::string& folder,
+               ZIPDECODER* decoder)
 {
     int result = ZIP_OK;
     try {
+        std::optional<ZIPDECODER> ownDecoder;
+        ZIPDECODER& members = decoder ? *decoder : ownDecoder.emplace();
         ZIPPATH target{folder, "", false};
         if (!ZipIsFolder(target) && !ZipMakeFolders(target)) {
             Report("error: cannot create %s\n", folder.c_str());
@@ -669,11 +684,12 @@ int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
                 result = Worst(result, ZIP_NOMATCH);
                 continue;
             }
-            result = Worst(result, ExtractMember(source, directory.Members[found->second], folder));
+            result = Worst(result, ExtractMember(source, directory.Members[found->second], folder,
+                                                 members));
         }
         if (names.empty()) {
             for (const ZIPMEMBER& member : directory.Members) {
-                result = Worst(result, ExtractMember(source, member, folder));
+                result = Worst(result, ExtractMember(source, member, folder, members));
             }
         }
     } catch (const std::bad_alloc&) {
@@ -682,7 +698,7 @@ int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
     return Worst(result, PrefixWarning(directory));
 }
 
-int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener)
+int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener, ZIPDECODER* decoder)
 {
     ARGUMENTS arguments;
     if (!ParseArguments(argc, argv, arguments)) {
@@ -690,7 +706,7 @@ int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener)
         return ZIP_BADARGS;
     }
     try {
-        return Run(arguments, listener);
+        return Run(arguments, listener, decoder);
     } catch (const std::bad_alloc&) {
         return ZIP_NOMEMORY;
     }

@@ -2,6 +2,7 @@
 // command-line style entry that UNZIPPER and the zipread program use.
 #pragma once
 
+#include "services/zipdecode.h"
 #include "services/zipfs.h"
 
 #include <cstdint>
@@ -80,11 +81,16 @@ std::string ZipSafeRelativePath(const std::string& name);
 int ZipReadDirectory(ZIPSOURCE& source, ZIPDIRECTORY& directory);
 // Hands every member to the listener in directory order (the prefix warning included).
 int ZipList(const ZIPDIRECTORY& directory, ZIPLISTENER& listener);
-// Extracts the named members, or all when names is empty, below folder.
+// Extracts the named members, or all when names is empty, below folder, through decoder, or
+// through one of the call's own when it is null.
 int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
-               const std::vector<std::string>& names, const std::string& folder);
+               const std::vector<std::string>& names, const std::string& folder,
+               ZIPDECODER* decoder = nullptr);
 
 // The command-line style entry: "unzip", "-v", archive lists the members to listener (printed as
 // "SIZE NAME" lines and "total N" when listener is null); "unzip", "-qq", archive, [names...],
-// "-d", folder extracts. The directory of the last archive is kept for the next call.
-int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener);
+// "-d", folder extracts, through decoder when one is given (a caller that extracts member by
+// member keeps one for all its calls). The directory of the last archive is kept for the next
+// call.
+int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener,
+              ZIPDECODER* decoder = nullptr);

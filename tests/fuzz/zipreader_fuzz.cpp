@@ -1,5 +1,6 @@
 // Arbitrary bytes as an archive: list it, extract everything into a scratch folder, and stop the
-// run if anything appears beside that folder.
+// run if anything appears beside that folder. One decoder serves every input, as one serves
+// every member of a run: whatever a damaged member leaves in it meets the next input.
 #include "services/zipreader.h"
 
 #include <cstdio>
@@ -51,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ZipReadDirectory(source, directory) != ZIP_OK) return 0;
     COUNTER counter;
     ZipList(directory, counter);
+    static ZIPDECODER decoder;
     fs::path out = Sandbox() / "out";
-    ZipExtract(source, directory, {}, out.string());
+    ZipExtract(source, directory, {}, out.string(), &decoder);
     for (const auto& entry : fs::directory_iterator(Sandbox())) {
         if (entry.path().filename() != "out") {
             std::fprintf(stderr, "written outside the target folder: %s\n", entry.path().c_str());

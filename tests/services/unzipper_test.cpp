@@ -178,6 +178,23 @@ TEST_F(UnzipperTest, ExtractCreatesTheFolderParentsAndReportsReaderErrors)
     EXPECT_EQ(unzipper.Extract("readme.txt", deep.c_str(), nullptr), 1);
 }
 
+// The decoder that UNZIPPER keeps for all its members: a damaged member leaves nothing in it
+// that stops the next one.
+TEST_F(UnzipperTest, MemberAfterADamagedOneStillExtracts)
+{
+    ZIPBUILDER builder;
+    builder
+        .Add({.Name = "damaged.dat", .Data = std::string(5000, 'd'), .Method = 8,
+              .DeclaredSize = 10})
+        .Add({.Name = "good.txt", .Data = "good", .Method = 8});
+    std::string archive = Write("damaged.fil", builder.Build());
+    UNZIPPER unzipper(archive.c_str(), "<NULL>", "<NULL>");
+    EXPECT_EQ(unzipper.Extract("damaged.dat", Target.c_str(), nullptr), 0);
+    EXPECT_EQ(unzipper.Extract("good.txt", Target.c_str(), nullptr), 1);
+    EXPECT_EQ(ReadFile(InTarget("good.txt")), "good");
+    EXPECT_FALSE(fs::exists(InTarget("damaged.dat")));
+}
+
 TEST_F(UnzipperTest, EmptyArchiveListsNothing)
 {
     UNZIPPER unzipper(Write("empty.fil", ZIPBUILDER().Build()).c_str(), "<NULL>", "<NULL>");

@@ -1,5 +1,6 @@
-// Builds small ZIP archives in memory for the reader's tests: stored or deflated members, with
-// the header fields a test wants to get wrong on purpose.
+// Builds small ZIP archives in memory for the reader's tests: stored or deflated members, members
+// of any method whose compressed data the test brings, with the header fields a test wants to
+// get wrong on purpose.
 #pragma once
 
 #include <zlib.h>
@@ -19,6 +20,7 @@ struct ZIPTESTMEMBER {
     uint16_t Flags = 0;
     int64_t DeclaredSize = -1;    // the uncompressed size to write, -1 for the real one
     int64_t OffsetOverride = -1;  // the local header offset to write, -1 for the real one
+    std::string Packed{};         // the compressed data as it is; empty: Data stored or deflated
 };
 
 class ZIPBUILDER {
@@ -35,7 +37,9 @@ public:
         size_t base = out.size();
         std::vector<uint8_t> central;
         for (const ZIPTESTMEMBER& m : Members) {
-            std::string packed = m.Method == 8 ? Deflate(m.Data) : m.Data;
+            std::string packed = !m.Packed.empty() ? m.Packed
+                                 : m.Method == 8    ? Deflate(m.Data)
+                                                    : m.Data;
             uint32_t crc =
                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.Data.data()),
                                             static_cast<uInt>(m.Data.size())));
@@ -75,6 +79,21 @@ public:
         return out;
     }
 
+    static std::string Deflate(const std::string& data)
+    {
+        z_stream s{};
+        deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&s, static_cast<uLong>(data.size())) + 16, '\0');
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        s.avail_in = static_cast<uInt>(data.size());
+        s.next_out = reinterpret_cast<Bytef*>(out.data());
+        s.avail_out = static_cast<uInt>(out.size());
+        deflate(&s, Z_FINISH);
+        out.resize(s.total_out);
+        deflateEnd(&s);
+        return out;
+    }
+
 private:
     static void Put16(std::vector<uint8_t>& out, uint16_t v)
     {
@@ -98,20 +117,6 @@ private:
         Put32(out, compressed);
         Put32(out, size);
         Put16(out, static_cast<uint16_t>(m.Name.size()));
-    }
-    static std::string Deflate(const std::string& data)
-    {
-        z_stream s{};
-        deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        std::string out(deflateBound(&s, static_cast<uLong>(data.size())) + 16, '\0');
-        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        s.avail_in = static_cast<uInt>(data.size());
-        s.next_out = reinterpret_cast<Bytef*>(out.data());
-        s.avail_out = static_cast<uInt>(out.size());
-        deflate(&s, Z_FINISH);
-        out.resize(s.total_out);
-        deflateEnd(&s);
-        return out;
     }
 
     std::vector<ZIPTESTMEMBER> Members;

@@ -38,6 +38,25 @@ TEST(ZipFileWin32, DosAttributeBitsArrive)
     EXPECT_EQ(Attributes(out / "unix.txt") & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
 }
 
+// A new file already has the archive bit that most members ask for, and is left as it is; a file
+// that is overwritten gets the member's bits, whatever it had.
+TEST(ZipFileWin32, OverwrittenFileTakesTheMemberBits)
+{
+    ZIPTESTFOLDER scratch;
+    std::filesystem::path out = scratch.Fresh();
+    for (uint32_t bits : {0x22u, 0x20u}) {
+        ZIPBUILDER builder;
+        builder.Add({.Name = "again.txt", .Data = "a", .ExternalAttributes = bits});
+        std::vector<uint8_t> bytes = builder.Build();
+        ZIPMEMORYIN source(bytes.data(), bytes.size());
+        ZIPDIRECTORY directory;
+        ASSERT_EQ(ZipReadDirectory(source, directory), ZIP_OK);
+        ASSERT_EQ(ZipExtract(source, directory, {}, out.string()), ZIP_OK);
+        EXPECT_EQ(Attributes(out / "again.txt") & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+                  DWORD{bits});
+    }
+}
+
 // Target folder and member name together longer than MAX_PATH. Wine does not enforce the limit,
 // so here this shows only that the "\\?\" form works; on Windows it is what makes it work.
 TEST(ZipFileWin32, PathsPastMaxPath)
