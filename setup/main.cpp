@@ -174,7 +174,8 @@ void ShowFinalMessage()
 // The terminal product starts itself instead; other products show their new program group.
 void OpenProgramGroup()
 {
-    if (AppName() == "VOK" || gProgramGroupDir.IsEmpty() || !FILENAME(gProgramGroupDir).IsDirectory())
+    if (AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
+        !FILENAME(gProgramGroupDir).IsDirectory())
         return;
     ShellExecuteA(nullptr, "open", gProgramGroupDir.Buffer, nullptr, gProgramGroupDir.Buffer,
                   SW_SHOWNORMAL);
