@@ -16,7 +16,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
-EXTERNAL = os.path.join(TOP, "..", "shared", "testdata", "zip-external")
+EXTERNAL = os.path.join(TOP, "tests", "data", "zip-external")
 WORDS = [b"setup", b"install", b"archive", b"member", b"folder", b"registry", b"window",
          b"string", b"product", b"version", b"terminal", b"service", b"config", b"data"]
 

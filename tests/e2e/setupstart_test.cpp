@@ -168,7 +168,7 @@ TEST_F(SetupStart, HookLibraryWithoutSetupHookIsReported)
 {
     std::ofstream(folder / "setup.cfg") << "AppName=VOK\nAppVersion=6.00\n";
     UseHook("testhook_newonly.dll");
-    SETUPRUN run = RunSetup(folder, "/NOASSERT");
+    SETUPRUN run = RunSetup(folder, "/NOASSERT", IDOK, {"fpSetupHook"});
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_NE(ReadText(folder / "assert.log").find("Condition: fpSetupHook"), std::string::npos);
     // The library's own entry stays even for the terminal product.

@@ -58,11 +58,18 @@ TEST_F(LogTest, LevelMaskDecidesWhichLinesAppear)
         {0x1, 0x100, false}, {0x103, 0x104, false},
     };
     Open();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mask) + "/" + std::to_string(c.level));
-        LogitLevel = c.mask;
-        EXPECT_EQ(LOGITLEVEL(c.level, nullptr), c.written);
-        EXPECT_EQ(LOGITLEVEL(c.level, "level line\n"), c.written);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::to_string(cases[i].mask) + "/" + std::to_string(cases[i].level));
+        LogitLevel = cases[i].mask;
+        EXPECT_EQ(LOGITLEVEL(cases[i].level, nullptr), cases[i].written);
+        EXPECT_EQ(LOGITLEVEL(cases[i].level, "level line %d\n", int(i)), cases[i].written);
+    }
+    LogitLevel = 0;
+    std::string log = CloseAndRead();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        bool inLog = log.find("] level line " + std::to_string(i) + "\r\n") != std::string::npos;
+        EXPECT_EQ(inLog, cases[i].written) << log;
     }
 }
 

@@ -292,10 +292,20 @@ std::string SelectedFolderName(HWND picker)
     return text;
 }
 
+// A folder shows as its name; a drive as its label followed by the drive in parentheses.
+static bool ShowsAs(const std::string& item, const std::string& name)
+{
+    if (_stricmp(item.c_str(), name.c_str()) == 0)
+        return true;
+    std::string drive = "(" + name + ")";
+    return item.size() >= drive.size() &&
+           _stricmp(item.c_str() + item.size() - drive.size(), drive.c_str()) == 0;
+}
+
 bool WaitFolderSelection(HWND picker, const std::string& name, int timeoutMs)
 {
     DWORD start = GetTickCount();
-    while (_stricmp(SelectedFolderName(picker).c_str(), name.c_str()) != 0) {
+    while (!ShowsAs(SelectedFolderName(picker), name)) {
         if (GetTickCount() - start >= DWORD(timeoutMs))
             return false;
         Sleep(50);

@@ -25,6 +25,15 @@ fs::path TestData()
     return fromEnvironment ? fs::path(fromEnvironment) : fs::path(OMBIX_ZIPTESTDATA);
 }
 
+// A file of the collected archives; a missing one fails the test by its name.
+fs::path DataFile(const fs::path& name)
+{
+    fs::path file = TestData() / name;
+    if (!fs::exists(file))
+        ADD_FAILURE() << "test data file missing: " << file.string();
+    return file;
+}
+
 struct FILEINFO {
     uint64_t Size = 0;
     uint32_t Crc = 0;
@@ -98,8 +107,8 @@ class ZipReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(TestData() / "MANIFEST.tsv"))
-            GTEST_SKIP() << "no test data at " << TestData();
+        ASSERT_TRUE(fs::exists(TestData() / "MANIFEST.tsv"))
+            << "test data file missing: " << (TestData() / "MANIFEST.tsv").string();
     }
     ZIPTESTFOLDER Scratch;
 };
@@ -119,7 +128,7 @@ TEST_F(ZipReaderTest, LegacyMethodsExtractWithManifestCrc)
     for (const auto& [archive, rows] : byArchive) {
         SCOPED_TRACE(archive);
         fs::path out = Scratch.Fresh();
-        EXPECT_EQ(ExtractAll(TestData() / archive, out), ZIP_OK);
+        EXPECT_EQ(ExtractAll(DataFile(archive), out), ZIP_OK);
         for (const MANIFESTROW& row : rows) {
             SCOPED_TRACE(row.Name);
             // The manifest spells names in UTF-8, as they arrive on disk.
@@ -224,7 +233,7 @@ TEST_F(ZipReaderTest, CollectedArchivesGiveTheirResults)
     for (const ARCHIVECASE& c : ARCHIVECASES) {
         SCOPED_TRACE(c.Archive);
         fs::path out = Scratch.Fresh();
-        EXPECT_EQ(ExtractAll(TestData() / c.Archive, out), c.Result);
+        EXPECT_EQ(ExtractAll(DataFile(c.Archive), out), c.Result);
         for (const char* name : c.Present) {
             std::string path = name;
             bool folder = path.back() == '/';
@@ -239,19 +248,19 @@ TEST_F(ZipReaderTest, CollectedArchivesGiveTheirResults)
 TEST_F(ZipReaderTest, ListingGivesNamesWithSlashesAndTotal)
 {
     LISTING listing;
-    EXPECT_EQ(Unzip({"unzip", "-v", (TestData() / "libarchive/test_compat_zip_8.zip").string()},
+    EXPECT_EQ(Unzip({"unzip", "-v", DataFile("libarchive/test_compat_zip_8.zip").string()},
                     &listing),
               ZIP_OK);
     EXPECT_EQ(listing.Names, std::vector<std::string>{"arc/test"});
     EXPECT_EQ(listing.Total, 14u);
 
     LISTING empty;
-    EXPECT_EQ(Unzip({"unzip", "-v", (TestData() / "zip2/comment_garbage.zip").string()}, &empty),
+    EXPECT_EQ(Unzip({"unzip", "-v", DataFile("zip2/comment_garbage.zip").string()}, &empty),
               ZIP_OK);
     EXPECT_TRUE(empty.Names.empty());
 
     LISTING prefixed;
-    EXPECT_EQ(Unzip({"unzip", "-v", (TestData() / "libarchive/test_read_format_zip_sfx").string()},
+    EXPECT_EQ(Unzip({"unzip", "-v", DataFile("libarchive/test_read_format_zip_sfx").string()},
                     &prefixed),
               ZIP_WARNING);
     EXPECT_EQ(prefixed.Names, (std::vector<std::string>{"file0", "build.sh"}));
@@ -272,7 +281,7 @@ TEST_F(ZipReaderTest, ArchiveCommentsAreRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Archive);
         ZIPFILEIN file;
-        ASSERT_TRUE(file.Open((TestData() / c.Archive).string()));
+        ASSERT_TRUE(file.Open(DataFile(c.Archive).string()));
         ZIPDIRECTORY directory;
         EXPECT_EQ(ZipReadDirectory(file, directory), ZIP_OK);
         EXPECT_EQ(directory.Comment, c.Comment);
@@ -282,13 +291,13 @@ TEST_F(ZipReaderTest, ArchiveCommentsAreRead)
 TEST_F(ZipReaderTest, ExtractsOneNamedMemberOnly)
 {
     fs::path out = Scratch.Fresh();
-    fs::path archive = TestData() / "sharpcompress/Zip.reduce2.zip";
+    fs::path archive = DataFile("sharpcompress/Zip.reduce2.zip");
     EXPECT_EQ(Unzip({"unzip", "-qq", archive.string(), "TEST.JPG", "-d", out.string()}), ZIP_OK);
     EXPECT_EQ(Inspect(out / "TEST.JPG").Crc, 0x088814e3u);
     EXPECT_FALSE(fs::exists(out / "TEST.EXE"));
     EXPECT_EQ(Unzip({"unzip", "-qq", archive.string(), "NOSUCH", "-d", out.string()}), ZIP_NOMATCH);
     // Names are asked for with either separator.
-    fs::path backslashed = TestData() / "libarchive/test_compat_zip_8.zip";
+    fs::path backslashed = DataFile("libarchive/test_compat_zip_8.zip");
     EXPECT_EQ(Unzip({"unzip", "-qq", backslashed.string(), "arc\\test", "-d", out.string()}),
               ZIP_OK);
     EXPECT_TRUE(fs::is_regular_file(out / "arc" / "test"));
@@ -561,7 +570,7 @@ TEST_F(ZipReaderTest, CutCompressedDataIsNeverComplete)
                               "libarchive/test_read_format_zip_high_compression.zip"};
     for (const char* name : archives) {
         SCOPED_TRACE(name);
-        std::ifstream in(TestData() / name, std::ios::binary);
+        std::ifstream in(DataFile(name), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
         ZIPMEMORYIN source(bytes.data(), bytes.size());

@@ -73,21 +73,19 @@ TEST_F(MessageBoxTest, TheBoxBelongsToTheTopLevelOwner)
     EXPECT_EQ(answer.Box().owner, top.hWnd);
 }
 
-// The folder picker, answered like a box: wait until it has selected the initial folder.
+// The folder picker, answered like a box. OK waits until the picker has selected the initial
+// folder (the selection arrives through the callback once the tree is filled); Cancel needs no
+// selection.
 class FOLDERANSWER {
 public:
-    // selection: the tree item the initial folder shows as; empty when that is not known.
+    // selection: the folder name (or drive, "C:") the initial folder shows as.
     explicit FOLDERANSWER(int button, std::string selection = "")
         : worker([this, button, selection] {
               HWND dialog = ROBOT::FindBox(GetCurrentProcessId());
               if (!dialog)
                   return;
-              ROBOT::WaitIdle(dialog);
-              // The selection arrives through the callback once the tree is filled, which
-              // takes longer than a fixed pause the first time the shell is used.
-              Sleep(500);
-              if (!selection.empty())
-                  ROBOT::WaitFolderSelection(dialog, selection);
+              if (!selection.empty() && !ROBOT::WaitFolderSelection(dialog, selection))
+                  return;
               ROBOT::WaitIdle(dialog);
               answered = ROBOT::PressButton(dialog, button);
           })
@@ -113,10 +111,22 @@ std::string WindowsPath(const std::string& path)
     return full;
 }
 
+// A folder right below the drive's root: the picker walks its tree down to the initial folder
+// one level at a time, and every level costs seconds under Wine.
+class SHALLOWFOLDER {
+public:
+    SHALLOWFOLDER() : path("C:\\ombixpick-" + std::to_string(GetCurrentProcessId()))
+    {
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    ~SHALLOWFOLDER() { RemoveDirectoryA(path.c_str()); }
+    const std::string path;
+};
+
 TEST_F(MessageBoxTest, BrowseForFolderReturnsTheChosenFolder)
 {
-    SCRATCHDIR dir;
-    std::string initial = WindowsPath(dir.Path());
+    SHALLOWFOLDER dir;
+    std::string initial = WindowsPath(dir.path);
     std::string name = initial.substr(initial.find_last_of('\\') + 1);
     {
         FOLDERANSWER answer(IDOK, name);
@@ -136,7 +146,7 @@ TEST_F(MessageBoxTest, BrowseForFolderReturnsTheChosenFolder)
 
 TEST_F(MessageBoxTest, BrowseForFolderGivesADriveRootWithoutBackslash)
 {
-    FOLDERANSWER answer(IDOK);
+    FOLDERANSWER answer(IDOK, "C:");
     STRING chosen = BrowseForFolder(nullptr, "Pick a drive", "C:\\");
     ASSERT_TRUE(answer.Wait());
     EXPECT_EQ(ombix_stricmp(chosen.Text(), "C:"), 0) << chosen.Text();

@@ -684,21 +684,39 @@ TEST_F(WindowTest, ProcessMessagesCountsWhatItDidNotUse)
     EXPECT_EQ(WinProcessMessages(3), 2);
 }
 
+// Tells another thread when it has dispatched a given user message.
+class SIGNALLINGRECORDER : public RECORDER {
+public:
+    explicit SIGNALLINGRECORDER(UINT message) : signalOn(message) {}
+    ~SIGNALLINGRECORDER() { CloseHandle(dispatched); }
+    LRESULT OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = RECORDER::OnUserMessage(message, wParam, lParam);
+        if (message == signalOn)
+            SetEvent(dispatched);
+        return result;
+    }
+    const UINT signalOn;
+    HANDLE dispatched = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+};
+
 TEST_F(WindowTest, WaitDispatchesMessagesUntilTheObjectIsSignalled)
 {
-    RECORDER window;
+    SIGNALLINGRECORDER window(0x0421);
     ASSERT_TRUE(window.Make());
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     for (int i = 0; i < 25; ++i)
         PostMessageA(window.hWnd, 0x0420, 0, 0);
+    // A message that arrives during the wait is dispatched too, and only then does the object
+    // become signalled.
     HWND target = window.hWnd;
-    std::thread signaller([event, target] {
-        Sleep(300);
+    HANDLE dispatched = window.dispatched;
+    std::thread signaller([event, target, dispatched] {
         PostMessageA(target, 0x0421, 0, 0);
-        Sleep(200);
-        SetEvent(event);
+        if (WaitForSingleObject(dispatched, 10000) == WAIT_OBJECT_0)
+            SetEvent(event);
     });
-    EXPECT_TRUE(WinWaitForSingleObject(event, 5000));
+    EXPECT_TRUE(WinWaitForSingleObject(event, 20000));
     signaller.join();
     EXPECT_EQ(window.calls.size(), 26u) << "every message dispatched, in bursts of ten";
     EXPECT_EQ(window.calls.back(), "OnUserMessage(421)");
