@@ -284,7 +284,8 @@ int SETUPDIALOGBOX::RunSteps(STEP* steps, int count, int lastId)
 
         if (code == NAV_REPEATMOVE) {
             // The first step has no move to repeat.
-            if (!ASSERT(previous != NOMOVE, "previous!=-1", SOURCE, __LINE__))
+            bool hasMove = previous != NOMOVE;
+            if (!ASSERT(hasMove, "previous!=-1", SOURCE, __LINE__) || !hasMove)
                 return 0;
             code = previous;
         }
