@@ -3,6 +3,7 @@
 #include "frame/langmodule.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
+#include "res/resids.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr const char* LINECLASS = "OmbixWinClassHline3D";
 constexpr int BANNERLINE = 100;
 constexpr int BUTTONLINE = 101;
 constexpr int TITLEPOINTS = 9;
-// A step's code that repeats the previous move, and the previous move before the first one.
+// The previous move before the first step has returned.
 constexpr int NOMOVE = NAV_REPEATMOVE;
 
 // One brush for the banners of every wizard of the process.
@@ -37,11 +38,6 @@ LRESULT CALLBACK BannerColours(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     // The text cells take the DC's background colour, not the brush.
     SetBkColor(HDC(wParam), RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(gBannerBrush);
-}
-
-RECT ChildRect(HWND frame, int id)
-{
-    return CONTROL(frame, id).GetRect();
 }
 
 } // namespace
@@ -100,14 +96,14 @@ SETUPDIALOGBOX::SETUPDIALOGBOX(const STRING& caption, const STRING& leaveQuestio
 {
     SetText(caption);
     pfnHook = BannerColours;
-    RECT subtitle = ChildRect(hWnd, IDC_BANNER_SUBTITLE);
+    RECT subtitle = Control(IDC_BANNER_SUBTITLE).GetRect();
     OffsetRect(&subtitle, 0, 1);
-    Button(IDC_BANNER_SUBTITLE).MoveToRect(subtitle);
-    Button(IDC_FRAME_BRAND).Show(SW_HIDE);
+    Control(IDC_BANNER_SUBTITLE).MoveToRect(subtitle);
+    Control(IDC_FRAME_BRAND).Show(SW_HIDE);
     PlaceLines();
-    CancelText = Button(IDC_CANCEL).GetText();
+    CancelText = Control(IDC_CANCEL).GetText();
     // The program's icon in the caption and on the task bar.
-    HICON icon = LoadIconA(gInstance, MAKEINTRESOURCEA(1));
+    HICON icon = LoadIconA(gInstance, MAKEINTRESOURCEA(IDI_SETUP));
     if (icon) {
         SendMessageA(hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageA(hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -131,9 +127,9 @@ SETUPDIALOGBOX::~SETUPDIALOGBOX()
 
 void SETUPDIALOGBOX::PlaceLines()
 {
-    RECT banner = ChildRect(hWnd, IDC_BANNER_AREA);
-    RECT area = ChildRect(hWnd, IDC_PAGE_AREA);
-    RECT back = ChildRect(hWnd, IDC_BACK);
+    RECT banner = Control(IDC_BANNER_AREA).GetRect();
+    RECT area = Control(IDC_PAGE_AREA).GetRect();
+    RECT back = Control(IDC_BACK).GetRect();
     BannerLine.Move(0, banner.bottom - 1, banner.right, 2);
     ButtonLine.Move(0, area.bottom + (back.top - area.bottom) / 4, banner.right, 2);
     // Above the banner area and the page, which would otherwise paint over a row of each.
@@ -145,7 +141,7 @@ void SETUPDIALOGBOX::PlaceLines()
 
 void SETUPDIALOGBOX::SetButtonDefault(int id, bool isDefault)
 {
-    CONTROL button = Button(id);
+    CONTROL button = Control(id);
     LONG_PTR style = GetWindowLongPtrA(button.hWnd, GWL_STYLE);
     bool wasDefault = (style & 0xF) == BS_DEFPUSHBUTTON;
     if (wasDefault == isDefault)
@@ -155,9 +151,9 @@ void SETUPDIALOGBOX::SetButtonDefault(int id, bool isDefault)
 
 void SETUPDIALOGBOX::SetButtonStates(bool first, bool last)
 {
-    CONTROL back = Button(IDC_BACK);
-    CONTROL next = Button(IDC_NEXT);
-    CONTROL cancel = Button(IDC_CANCEL);
+    CONTROL back = Control(IDC_BACK);
+    CONTROL next = Control(IDC_NEXT);
+    CONTROL cancel = Control(IDC_CANCEL);
     SetButtonDefault(IDC_BACK, false);
     back.Show(first || last ? SW_HIDE : SW_SHOWNA);
     if (last) {
@@ -181,8 +177,8 @@ void SETUPDIALOGBOX::SetButtonStates(bool first, bool last)
 DATADIALOG* SETUPDIALOGBOX::CreatePage(int templateId, int, const STRING& title,
                                        const STRING& subtitle)
 {
-    CONTROL titleControl = Button(IDC_BANNER_TITLE);
-    CONTROL subtitleControl = Button(IDC_BANNER_SUBTITLE);
+    CONTROL titleControl = Control(IDC_BANNER_TITLE);
+    CONTROL subtitleControl = Control(IDC_BANNER_SUBTITLE);
     titleControl.SetText(title);
     subtitleControl.SetText(subtitle);
     if (!TitleFont) {
@@ -194,7 +190,7 @@ DATADIALOG* SETUPDIALOGBOX::CreatePage(int templateId, int, const STRING& title,
             CreateScreenFont(STRING("Arial"), SubtitleFontSize, true, false, false, 1252);
         SendMessageA(subtitleControl.hWnd, WM_SETFONT, WPARAM(SubtitleFont), TRUE);
     }
-    RECT area = ChildRect(hWnd, IDC_PAGE_AREA);
+    RECT area = Control(IDC_PAGE_AREA).GetRect();
     pSubDlg = new DATADIALOG(templateId, hWnd);
     if (!ASSERTF(pSubDlg->IsValid(), "this->pSubDlg", SOURCE, 181, "%d", templateId))
         return pSubDlg;
@@ -311,7 +307,7 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        CONTROL next = Button(IDC_NEXT);
+        CONTROL next = Control(IDC_NEXT);
         // Enter must not pass a Next that the page has disabled or that the last step hides.
         bool shown = (GetWindowLongPtrA(next.hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
         if (!next.IsEnabled() || !shown)

@@ -41,7 +41,8 @@ public:
     int RunPage();
     DATADIALOG* Page() const { return pSubDlg; }
     HWND FrameWindow() const { return hWnd; }
-    CONTROL Button(int id) const { return CONTROL(hWnd, id); }
+    // A control of the frame: Back 148, Next 149, Cancel 2, the banner's 666, 667 and 916.
+    CONTROL Control(int id) const { return CONTROL(hWnd, id); }
     // Sets or clears the default-button look of Back, Next or Cancel and repaints it.
     void SetButtonDefault(int id, bool isDefault);
     NEWSETUPHOOKPROC Hook() const { return pfnStepHook; }

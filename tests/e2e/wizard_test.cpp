@@ -31,14 +31,6 @@ std::string Flat(std::string text)
     return flat;
 }
 
-std::string Escaped(const fs::path& path)
-{
-    std::string text;
-    for (char c : path.string())
-        text += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return text;
-}
-
 class WizardRun : public testing::Test {
 protected:
     void SetUp() override
@@ -60,7 +52,7 @@ protected:
     void WriteConfig()
     {
         std::ofstream(folder / "setup.cfg")
-            << "AppName=Hooked\nAppVersion=1.0\nInstallPath=*" << Escaped(install)
+            << "AppName=Hooked\nAppVersion=1.0\nInstallPath=*" << ConfigValue(install.string())
             << "\nDeleteAfterExtract=a.txt||b.txt\n";
     }
     // Next from the first page to the last; the pages seen on the way.

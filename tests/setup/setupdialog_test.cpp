@@ -147,10 +147,10 @@ TEST_F(WizardTest, NavigationByCode)
 {
     // A page that disables Next, as the licence page does until it is accepted.
     USERACTION disableNext = [](SETUPDIALOGBOX& w, DATADIALOG&) {
-        w.Button(IDC_NEXT).Enable(false);
+        w.Control(IDC_NEXT).Enable(false);
     };
     ACTION enableNextAndGoOn = [](SETUPDIALOGBOX& w, DATADIALOG&) {
-        w.Button(IDC_NEXT).Enable(true);
+        w.Control(IDC_NEXT).Enable(true);
         return NAV_NEXT;
     };
     USERACTION pageEndsItself = [](SETUPDIALOGBOX&, DATADIALOG& p) { p.EndModal(5); };
@@ -354,7 +354,7 @@ std::string ButtonState(SETUPDIALOGBOX& wizard)
 {
     std::string state;
     for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL}) {
-        CONTROL button = wizard.Button(id);
+        CONTROL button = wizard.Control(id);
         LONG_PTR style = GetWindowLongPtrA(button.hWnd, GWL_STYLE);
         state += state.empty() ? "" : " ";
         state += std::to_string(id) + ":";
@@ -368,7 +368,7 @@ std::string ButtonState(SETUPDIALOGBOX& wizard)
     }
     LRESULT defId = SendMessageA(wizard.hWnd, DM_GETDEFID, 0, 0);
     return state + " id:" + std::to_string(LOWORD(defId)) + " '" +
-           wizard.Button(IDC_CANCEL).GetText().Text() + "'";
+           wizard.Control(IDC_CANCEL).GetText().Text() + "'";
 }
 
 TEST_F(WizardTest, ButtonStatesOfFirstMiddleAndLastStepAndTheEnabledStateCarriesOver)
@@ -382,14 +382,14 @@ TEST_F(WizardTest, ButtonStatesOfFirstMiddleAndLastStepAndTheEnabledStateCarries
     };
     ACTION disableBoth = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
         seen.push_back(ButtonState(w));
-        w.Button(IDC_BACK).Enable(false);
-        w.Button(IDC_NEXT).Enable(false);
+        w.Control(IDC_BACK).Enable(false);
+        w.Control(IDC_NEXT).Enable(false);
         return NAV_NEXT;
     };
     ACTION enableBoth = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
         seen.push_back(ButtonState(w));
-        w.Button(IDC_BACK).Enable(true);
-        w.Button(IDC_NEXT).Enable(true);
+        w.Control(IDC_BACK).Enable(true);
+        w.Control(IDC_NEXT).Enable(true);
         return NAV_NEXT;
     };
     EXPECT_EQ(Run({disableBoth, enableBoth, note(NAV_NEXT), note(NAV_BACK), note(NAV_NEXT),
@@ -462,10 +462,11 @@ TEST_F(WizardTest, FrameAndPageAreLaidOutFromTheTemplate)
         EXPECT_TRUE(GetWindowLongPtrA(page.hWnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
         EXPECT_FALSE(GetWindowLongPtrA(page.hWnd, GWL_STYLE) & WS_BORDER);
         EXPECT_TRUE(GetWindowLongPtrA(page.hWnd, GWL_STYLE) & WS_VISIBLE);
-        EXPECT_EQ(wz.Button(IDC_BANNER_TITLE).GetText(), STRING(Text(IDS_DIR_TITLE).c_str()));
-        EXPECT_EQ(wz.Button(IDC_BANNER_SUBTITLE).GetText(), STRING(Text(IDS_DIR_SUBTITLE).c_str()));
+        EXPECT_EQ(wz.Control(IDC_BANNER_TITLE).GetText(), STRING(Text(IDS_DIR_TITLE).c_str()));
+        EXPECT_EQ(wz.Control(IDC_BANNER_SUBTITLE).GetText(),
+                  STRING(Text(IDS_DIR_SUBTITLE).c_str()));
         auto font = reinterpret_cast<HFONT>(
-            SendMessageA(wz.Button(IDC_BANNER_TITLE).hWnd, WM_GETFONT, 0, 0));
+            SendMessageA(wz.Control(IDC_BANNER_TITLE).hWnd, WM_GETFONT, 0, 0));
         LOGFONTA described{};
         GetObjectA(font, sizeof(described), &described);
         EXPECT_STREQ(described.lfFaceName, "Arial");
@@ -551,7 +552,7 @@ TEST_F(WizardTest, FocusMessageMovesTheFocusToTheNamedChild)
             SendMessageA(wz.hWnd, WMU_FOCUSCHILD, IDC_CANCEL, 0);
         };
         USERACTION look = [&](SETUPDIALOGBOX& wz, DATADIALOG&) {
-            focused = GetFocus() == wz.Button(IDC_CANCEL).hWnd;
+            focused = GetFocus() == wz.Control(IDC_CANCEL).hWnd;
         };
         return RunPageWith(w, page, {focus, look, Click(IDC_NEXT)});
     };

@@ -66,15 +66,6 @@ std::string Events()
     return all;
 }
 
-// A value of setup.cfg: backslashes are escapes there.
-std::string Escaped(const fs::path& path)
-{
-    std::string text;
-    for (char c : path.string())
-        text += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return text;
-}
-
 // A top-level window of any process whose title names the folder.
 HWND FolderWindow(const std::string& name, int timeoutMs)
 {
@@ -112,7 +103,7 @@ protected:
     void WriteConfig(const std::string& extra)
     {
         std::ofstream(fs::path(dir.Path()) / "setup.cfg")
-            << "AppName=Notekeeper\nAppVersion=2.10\nInstallPath=*" << Escaped(install)
+            << "AppName=Notekeeper\nAppVersion=2.10\nInstallPath=*" << ConfigValue(install.string())
             << "\nDeleteAfterExtract=a.txt||b.txt\n"
             << extra;
         for (const char* name : {"a.txt", "b.txt", "keep.txt"})
@@ -185,7 +176,7 @@ TEST_F(SetupRunTest, NoFinalPopupAndTheTerminalProductOpenNothing)
     EXPECT_TRUE(boxes.Asked().empty());
 
     std::ofstream(fs::path(dir.Path()) / "setup.cfg")
-        << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << Escaped(install)
+        << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << ConfigValue(install.string())
         << "\nNoFinalPopup=1\n";
     fs::path group = fs::path(dir.Path()) / "VOK group";
     fs::create_directories(group);

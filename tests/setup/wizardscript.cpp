@@ -60,7 +60,7 @@ int RunPageWith(SETUPDIALOGBOX& wizard, DATADIALOG& page, std::vector<USERACTION
 USERACTION Click(int frameButton)
 {
     return [frameButton](SETUPDIALOGBOX& wizard, DATADIALOG&) {
-        PostMessageA(wizard.Button(frameButton).hWnd, BM_CLICK, 0, 0);
+        PostMessageA(wizard.Control(frameButton).hWnd, BM_CLICK, 0, 0);
     };
 }
 
