@@ -429,8 +429,7 @@ TEST_F(WizardTest, FrameAndPageAreLaidOutFromTheTemplate)
     RECT original = RectIn(plain.hWnd, IDC_BANNER_SUBTITLE);
     OffsetRect(&original, 0, 1);
     EXPECT_TRUE(SameRect(subtitle, original)) << "one pixel lower";
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, IDC_FRAME_BRAND)) ||
-                 (GetWindowLongPtrA(GetDlgItem(w, IDC_FRAME_BRAND), GWL_STYLE) & WS_VISIBLE));
+    EXPECT_FALSE(GetWindowLongPtrA(GetDlgItem(w, IDC_FRAME_BRAND), GWL_STYLE) & WS_VISIBLE);
 
     RECT banner = RectIn(w, IDC_BANNER_AREA);
     RECT area = RectIn(w, IDC_PAGE_AREA);
