@@ -13,41 +13,41 @@ constexpr const char* SOURCE = "strings";
 constexpr int CACHEDEPTH = 127;
 constexpr int FORMATSIZE = 8192;
 
-// Recycled 96-byte blocks: most strings are short and live briefly.
+// Recycled 96-byte blocks: most strings are short and live briefly. The cache is made once, on
+// first use, by the thread-safe initialisation of a local static, and is never destroyed:
+// a thread that frees a string after the release still finds it and its lock, and then hands
+// its block straight back to the heap.
 struct BLOCKCACHE {
     PLATFORM::LOCK lock;
     void* blocks[CACHEDEPTH];
     int count = 0;
+    bool released = false;
 };
 
-BLOCKCACHE* gCache = nullptr;
-bool gCacheReleased = false;
-
-BLOCKCACHE* Cache()
+BLOCKCACHE& Cache()
 {
-    if (!gCache && !gCacheReleased)
-        gCache = new BLOCKCACHE;
-    return gCache;
+    static BLOCKCACHE* cache = new BLOCKCACHE;
+    return *cache;
 }
 
 char* AllocBlock(STRING_SIZE_T size)
 {
     if (size == STRING_DEFAULTBLOCK) {
-        if (BLOCKCACHE* cache = Cache()) {
-            PLATFORM::LOCKGUARD guard(cache->lock);
-            if (cache->count > 0)
-                return static_cast<char*>(cache->blocks[--cache->count]);
-        }
+        BLOCKCACHE& cache = Cache();
+        PLATFORM::LOCKGUARD guard(cache.lock);
+        if (cache.count > 0)
+            return static_cast<char*>(cache.blocks[--cache.count]);
     }
     return static_cast<char*>(malloc(size_t(size)));
 }
 
 void FreeBlock(char* block, STRING_SIZE_T size)
 {
-    if (size == STRING_DEFAULTBLOCK && gCache) {
-        PLATFORM::LOCKGUARD guard(gCache->lock);
-        if (gCache->count < CACHEDEPTH) {
-            gCache->blocks[gCache->count++] = block;
+    if (size == STRING_DEFAULTBLOCK) {
+        BLOCKCACHE& cache = Cache();
+        PLATFORM::LOCKGUARD guard(cache.lock);
+        if (!cache.released && cache.count < CACHEDEPTH) {
+            cache.blocks[cache.count++] = block;
             return;
         }
     }
@@ -609,14 +609,12 @@ double STRING::AsDouble() const
 
 void STRING::ReleaseCache()
 {
-    BLOCKCACHE* cache = gCache;
-    gCacheReleased = true;
-    gCache = nullptr;
-    if (!cache)
-        return;
-    for (int i = 0; i < cache->count; ++i)
-        free(cache->blocks[i]);
-    delete cache;
+    BLOCKCACHE& cache = Cache();
+    PLATFORM::LOCKGUARD guard(cache.lock);
+    cache.released = true;
+    for (int i = 0; i < cache.count; ++i)
+        free(cache.blocks[i]);
+    cache.count = 0;
 }
 
 STRING operator+(const STRING& a, const char* b)

@@ -68,6 +68,12 @@ function(ombix_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ombix_testsupport ${OMBIX_GTEST})
   add_test(NAME ${name} COMMAND ${name})
+  ombix_test_properties(${name})
+endfunction()
+
+# The properties every run of a test program needs; for further runs of one with other
+# arguments or environment.
+function(ombix_test_properties name)
   # The runner answers 77 when this machine cannot run the program at all. A program that
   # is ended from outside (its wineserver killed) may still exit 0, so a pass needs
   # GoogleTest's own closing line as well.

@@ -41,6 +41,9 @@ ASSERTOBSERVER gAssertObserver = nullptr;
 void* gAssertObserverContext = nullptr;
 // Kept for a memory dump after the user ended the program from the assertion box.
 char gFatalAssertText[REPORTSIZE];
+void* gCrashReserve = nullptr;
+long (*gCrashHandler)(void* exceptionPointers) = nullptr;
+bool gCrashHandlerInstalled = false;
 
 // Created on first use and never destroyed, so that a line written during static
 // destruction still finds its lock.
@@ -349,6 +352,7 @@ bool ASSERT(bool condition, const char* conditionText, const char* source, int l
         return true;
     snprintf(gFatalAssertText, sizeof(gFatalAssertText), "%s", box);
     LOGIT("ASSERT: the user chose to end the program\n");
+    OMBIXAPP::RunCrashHandler();
     CloseLog();
     PLATFORM::TerminateProcess(3);
 }
@@ -369,7 +373,6 @@ void SetCrashDumpLevel(int level)
 {
     static bool checked = false;
     static bool debugger = false;
-    static void* reserve = nullptr;
     if (!checked) {
         checked = true;
         debugger = PLATFORM::DebuggerPresent();
@@ -381,8 +384,33 @@ void SetCrashDumpLevel(int level)
     if (gCrashDumpLevel <= 0 || debugger)
         return;
     // Freed by the crash handler, so that it has memory to work with.
-    if (!reserve)
-        reserve = malloc(65536);
+    if (!gCrashReserve)
+        gCrashReserve = malloc(65536);
+    if (gCrashHandler && !gCrashHandlerInstalled) {
+        PLATFORM::InstallFaultFilter(gCrashHandler);
+        gCrashHandlerInstalled = true;
+    }
+}
+
+void SetCrashHandler(long (*handler)(void* exceptionPointers))
+{
+    gCrashHandler = handler;
+    gCrashHandlerInstalled = false;
+    SetCrashDumpLevel(0);
+}
+
+bool RunCrashHandler()
+{
+    if (!gCrashHandlerInstalled)
+        return false;
+    gCrashHandler(nullptr);
+    return true;
+}
+
+void FreeCrashReserve()
+{
+    free(gCrashReserve);
+    gCrashReserve = nullptr;
 }
 
 bool LogOption(const char* argument)

@@ -37,6 +37,16 @@ namespace OMBIXAPP {
 // Recognises the log and diagnosis switches; true when the argument was one of them.
 bool LogOption(const char* argument);
 void SetCrashDumpLevel(int level);
+// The crash handler that SetCrashDumpLevel installs for faults nothing else handles, while a
+// level is set and no debugger is present (at once when a level is set already); the Windows
+// application root provides it. It gets the system's exception pointers, or null when it runs
+// without a fault.
+void SetCrashHandler(long (*handler)(void* exceptionPointers));
+// Runs the installed crash handler as for a fault (the end after the assertion box's No and the
+// crash-report hot key); false when none is installed.
+bool RunCrashHandler();
+// Frees the memory kept back for the crash handler.
+void FreeCrashReserve();
 bool LogActive();
 
 int GetLocale();

@@ -10,6 +10,7 @@
 
 #include "base/filename.h"
 #include "frame/approot.h"
+#include "frame/crashreport_win32.h"
 #include "frame/platform.h"
 
 HINSTANCE gInstance = nullptr;
@@ -109,6 +110,7 @@ void Shutdown(int result)
     LOGIT("Taxi to your hangar and have a pleasant stay.\n");
     LOGIT("Over and out.\n");
     LogOption("/LOGITCLOSE");
+    FreeCrashReserve();
     STRING::ReleaseCache();
 }
 
@@ -123,7 +125,8 @@ int Run(void* instance, APPMAIN appMain)
     char* argv[MAXARGS];
     int argc = SplitCommandLine(writable.data(), self, argv, MAXARGS);
     SetupHeap();
-    SetCrashDumpLevel(0);
+    // Also checks, once, for a debugger.
+    SetCrashHandler(WriteDumpToFileHandler);
     InitAllCommonControls();
     _putenv("TZ=");
     OSYS::Milliseconds(true);
@@ -176,6 +179,7 @@ void LogHotKey(UINT message, WPARAM wParam, LPARAM lParam)
     case VK_F9:
         Beeps({880, 100, 660, 100, 440, 100, 440, 100, 440, 100});
         LOGIT("OMBIXAPP::LogHotKey crash-report test\n");
+        RunCrashHandler();
         LogOption("/LOGITCLOSE");
         ExitProcess(3);
     default:

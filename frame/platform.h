@@ -86,6 +86,12 @@ int WindowsVersionClass();
 // Thread, user and system locale ids.
 void LocaleIds(unsigned long* thread, unsigned long* user, unsigned long* system);
 
+// The process's filter for faults that nothing else handles: it gets the system's exception
+// pointers (null when called without a fault) and answers 1 (handled: the process ends quietly)
+// or 0 (the system's own error report follows).
+using FAULTFILTER = long (*)(void* exceptionPointers);
+void InstallFaultFilter(FAULTFILTER filter);
+
 // The assertion box: true when the user chooses to continue.
 bool AssertBox(const char* text, const char* caption);
 [[noreturn]] void TerminateProcess(int exitCode);

@@ -193,6 +193,9 @@ void LocaleIds(unsigned long* thread, unsigned long* user, unsigned long* system
     *thread = *user = *system = 0x409;
 }
 
+// A host test process has no crash report.
+void InstallFaultFilter(FAULTFILTER) {}
+
 bool AssertBox(const char* text, const char* caption)
 {
     fprintf(stderr, "%s: %s\n", caption, text);

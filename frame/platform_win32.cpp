@@ -210,6 +210,21 @@ void LocaleIds(unsigned long* thread, unsigned long* user, unsigned long* system
     *system = GetSystemDefaultLCID();
 }
 
+static FAULTFILTER gFaultFilter = nullptr;
+
+// The system calls its filter with its own calling convention, which on i686 is not the
+// portable filter's.
+static LONG WINAPI CallFaultFilter(EXCEPTION_POINTERS* pointers)
+{
+    return gFaultFilter ? LONG(gFaultFilter(pointers)) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void InstallFaultFilter(FAULTFILTER filter)
+{
+    gFaultFilter = filter;
+    SetUnhandledExceptionFilter(CallFaultFilter);
+}
+
 bool AssertBox(const char* text, const char* caption)
 {
     return MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONERROR | MB_SETFOREGROUND) == IDYES;
