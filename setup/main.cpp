@@ -11,7 +11,10 @@
 #include "lang/langids.h"
 #include "setup/configkeys.h"
 #include "setup/script.h"
+#include "setup/setupdialog.h"
 #include "ui/msgbox.h"
+
+#include <shellapi.h>
 
 HASH gSetupConfig;
 STRING gInstallDir;
@@ -138,18 +141,80 @@ STRING EarlierInstallFolder(REGISTRY& uninstallKey)
     return STRING(buffer);
 }
 
+STRING AppName()
+{
+    return ConfigText(gSetupConfig, "AppName");
+}
+
+// The caption names the product where the module's text names the maker's stand-in.
+void NameProductInCaption(SETUPDIALOGBOX& wizard)
+{
+    STRING caption = wizard.GetText();
+    caption.Replace("Ombix", AppName().Text());
+    wizard.SetText(caption);
+}
+
+void DeleteAfterExtract()
+{
+    STRINGARRAY names = ConfigList(gSetupConfig, "DeleteAfterExtract");
+    for (int i = 0; i < names.Count(); ++i)
+        FILENAME(gInstallDir + "\\" + names[i]).Delete();
+}
+
+void ShowFinalMessage()
+{
+    if (ConfigNumber(gSetupConfig, "NoFinalPopup", "0") != 0)
+        return;
+    STRING title = OSYS::GetStringFromResource(IDS_SETUP_CAPTION) + " " + AppName();
+    STRING text = OSYS::GetStringFromResource(IDS_FINAL_TEXT);
+    text.Replace("$PROGRAM", AppName().Text());
+    InfoMsgBox(nullptr, title.Text(), text.Text());
+}
+
+// The terminal product starts itself instead; other products show their new program group.
+void OpenProgramGroup()
+{
+    if (AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
+        !FILENAME(gProgramGroupDir).IsDirectory())
+        return;
+    ShellExecuteA(nullptr, "open", gProgramGroupDir.Buffer, nullptr, gProgramGroupDir.Buffer,
+                  SW_SHOWNORMAL);
+}
+
+int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
+{
+    SETUPDIALOGBOX wizard(OSYS::GetStringFromResource(IDS_SETUP_CAPTION),
+                          OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
+    NameProductInCaption(wizard);
+    wizard.SetHook(fpNewSetupHook);
+    int result = wizard.RunSteps(steps, STEPFINISH);
+
+    if (result == 1)
+        CallSetupHook(HOOK_WIZARDDONE, gInstallDir.Text());
+    CallNewSetupHook(HOOK_WIZARDDONE, result);
+    // Also after a cancelled wizard: the files were extracted for the setup, not the user.
+    DeleteAfterExtract();
+    wizard.Show(SW_HIDE);
+    if (result == 1) {
+        ShowFinalMessage();
+        OpenProgramGroup();
+        CallNewSetupHook(HOOK_FINISHED, result);
+    }
+    return result;
+}
+
 }  // namespace
 
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
 {
     const STEP engine[] = {
-        {STEPWELCOME, 2912, 2913, 2001, 0, nullptr, 0},
-        {STEPLICENSE, 2904, 2905, 2003, 0, nullptr, 0},
-        {STEPDIR, 2902, 2903, 2002, 0, nullptr, 0},
-        {STEPCOPY, 2906, 2907, 2004, 0, nullptr, 0},
-        {STEPSTARTMENU, 2916, 2917, 2005, 0, nullptr, 0},
-        {STEPADV, 2914, 2915, 2006, 0, nullptr, 0},
-        {STEPFINISH, 2918, 2919, 2009, 0, nullptr, 0},
+        {STEPWELCOME, 2912, 2913, 2001, 0, StepWelcome, 0},
+        {STEPLICENSE, 2904, 2905, 2003, 0, StepLicense, 0},
+        {STEPDIR, 2902, 2903, 2002, 0, StepDir, 0},
+        {STEPCOPY, 2906, 2907, 2004, 0, StepCopy, 0},
+        {STEPSTARTMENU, 2916, 2917, 2005, 0, StepStartMenu, 0},
+        {STEPADV, 2914, 2915, 2006, 0, StepAdv, 0},
+        {STEPFINISH, 2918, 2919, 2009, 0, StepFinish, 0},
     };
     memset(steps, 0, sizeof(steps));
     memcpy(steps, engine, sizeof(engine));
@@ -183,6 +248,7 @@ int SetupMain()
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
                                     ProgramFilesFolder());
     LOGIT("SETUP::SetupMain %s into %s\n", gProductTitle.Text(), gInstallDir.Text());
+    RunWizard(steps);
     return 0;
 }
 
@@ -213,7 +279,9 @@ int AppMain(int argc, char** argv, char**)
     }
     if (hookLibrary) {
         FreeLibrary(hookLibrary);
+        // Neither entry may point into the library once it is gone.
         fpSetupHook = nullptr;
+        fpNewSetupHook = nullptr;
     }
     return exitCode;
 }

@@ -37,3 +37,12 @@ enum STEPID {
 enum NAVIGATION { NAV_NEXT = 149, NAV_BACK = 148, NAV_LEAVE = 0, NAV_REPEATMOVE = -1 };
 
 constexpr int SETUPSTEPCOUNT = 15;
+
+// The engine's step functions, one per step of the installation table.
+int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepLicense(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepAdv(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+int StepFinish(SETUPDIALOGBOX* wizard, DATADIALOG* page);

@@ -8,6 +8,7 @@
 
 #include "base/registry.h"
 #include "tests/e2e/setuprun.h"
+#include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -159,20 +160,22 @@ TEST_F(SetupStart, HookLibraryReceivesTheStartEventsInOrder)
 {
     std::ofstream(folder / "setup.cfg") << "AppName=Test\nAppVersion=1.0\nIniKey=OmbixE2E\n";
     UseHook("testhook.dll");
-    SETUPRUN run = RunSetup(folder, "");
+    SETUPRUN run = WIZARDRUN::RunSetupLeavingWizard(folder, "");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_EQ(ReadText(hookLog), "SetupHook 1 (null)\nNewSetupHook 0 0 table\nNewSetupHook 1 9 table\n");
+    std::string start = "SetupHook 1 (null)\nNewSetupHook 0 0 table\nNewSetupHook 1 9 table\n";
+    EXPECT_EQ(ReadText(hookLog).substr(0, start.size()), start);
 }
 
 TEST_F(SetupStart, HookLibraryWithoutSetupHookIsReported)
 {
     std::ofstream(folder / "setup.cfg") << "AppName=VOK\nAppVersion=6.00\n";
     UseHook("testhook_newonly.dll");
-    SETUPRUN run = RunSetup(folder, "/NOASSERT", IDOK, {"fpSetupHook"});
+    SETUPRUN run = WIZARDRUN::RunSetupLeavingWizard(folder, "/NOASSERT", {"fpSetupHook"});
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_NE(ReadText(folder / "assert.log").find("Condition: fpSetupHook"), std::string::npos);
     // The library's own entry stays even for the terminal product.
-    EXPECT_EQ(ReadText(hookLog), "NewSetupHook 0 0 table\nNewSetupHook 1 9 table\n");
+    std::string start = "NewSetupHook 0 0 table\nNewSetupHook 1 9 table\n";
+    EXPECT_EQ(ReadText(hookLog).substr(0, start.size()), start);
 }
 
 TEST_F(SetupStart, BuiltInProductHookByVersion)
@@ -187,7 +190,7 @@ TEST_F(SetupStart, BuiltInProductHookByVersion)
         std::ofstream(folder / "setup.cfg") << "AppName=" << c.name << "\nAppVersion=" << c.version << "\n";
         fs::path log = folder / "log.txt";
         fs::remove(log);
-        RunSetup(folder, "\"/LOGIT:" + log.string() + "\"");
+        WIZARDRUN::RunSetupLeavingWizard(folder, "\"/LOGIT:" + log.string() + "\"");
         std::string text = ReadText(log);
         EXPECT_EQ(text.find("SETUP::NewSetupHookVOK 0 0") != std::string::npos, c.product) << text;
         EXPECT_EQ(text.find("SETUP::NewSetupHookDummy 0 0") != std::string::npos, !c.product);
@@ -201,7 +204,7 @@ TEST_F(SetupStart, DefaultFolderFromEarlierInstallationOrInstallPath)
     auto folderOf = [&](const std::string& cfg) {
         std::ofstream(folder / "setup.cfg") << "AppName=Test\nAppVersion=1\nIniKey=OmbixE2E\n" << cfg;
         fs::remove(log);
-        RunSetup(folder, "\"/LOGIT:" + log.string() + "\"");
+        WIZARDRUN::RunSetupLeavingWizard(folder, "\"/LOGIT:" + log.string() + "\"");
         std::string text = ReadText(log);
         size_t at = text.find("SETUP::SetupMain Test 1 into ");
         return at == std::string::npos ? std::string("<none>") : text.substr(at + 29, text.find('\r', at) - at - 29);

@@ -40,10 +40,22 @@ __declspec(dllexport) int WINAPI SetupHook(int event, const char* text)
 }
 #endif
 
-__declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR, INT_PTR, INT_PTR,
-                                              INT_PTR a6)
+__declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR a3, INT_PTR a4,
+                                              INT_PTR a5, INT_PTR a6)
 {
-    Record("NewSetupHook %d %d %s\n", event, value, a6 ? "table" : "0");
+    if (event == 5 || event == 6) {
+        // Before and after a step: the wizard by its caption, the page by its template id, and
+        // the step's user value or the step function's code.
+        HWND wizard = reinterpret_cast<HWND>(a3);
+        HWND page = reinterpret_cast<HWND>(a4);
+        char caption[128] = "";
+        GetWindowTextA(wizard, caption, sizeof(caption));
+        Record("NewSetupHook %d %d '%s' page %d%s %s %d\n", event, value, caption,
+               GetDlgCtrlID(page), GetParent(page) == wizard ? "" : " outside the wizard",
+               a5 ? "callback" : "no callback", int(a6));
+    } else {
+        Record("NewSetupHook %d %d %s\n", event, value, a6 ? "table" : "0");
+    }
     return Result();
 }
 }

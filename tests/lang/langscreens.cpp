@@ -1,5 +1,6 @@
 // Shows every dialog template of both language modules, filled with sample texts the way the
-// wizard and its pages fill them, and writes one PNG per template and language.
+// wizard and its pages fill them, and writes one PNG per template and language. The pages are
+// shown inside the program's own wizard frame, walked through step by step as a user would.
 //
 //   langscreens [module folder] [output folder]     (defaults: "." and "screens")
 //
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "res/resids.h"
+#include "setup/setupdialog.h"
 
 namespace {
 
@@ -34,9 +37,6 @@ struct SCREEN {
     HWND frame = nullptr;
     HWND page = nullptr;
 };
-
-HBRUSH gWhiteBrush;
-HFONT gTitleFont;
 
 std::string Text(HMODULE module, UINT id)
 {
@@ -93,17 +93,6 @@ INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-// The wizard paints its banner texts and icon on the shared white brush and nothing else.
-INT_PTR CALLBACK FrameProc(HWND, UINT message, WPARAM, LPARAM lParam)
-{
-    if (message == WM_CTLCOLORSTATIC) {
-        int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-        bool banner = id == IDC_BANNER_TITLE || id == IDC_BANNER_SUBTITLE || id == IDC_BANNER_ICON;
-        return banner ? reinterpret_cast<INT_PTR>(gWhiteBrush) : 0;
-    }
-    return message == WM_INITDIALOG;
-}
-
 HFONT ScreenFont(const char* face, int points, bool bold)
 {
     HDC dc = GetDC(nullptr);
@@ -112,75 +101,6 @@ HFONT ScreenFont(const char* face, int points, bool bold)
     return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                        face);
-}
-
-void AddLine(HWND frame, int id, int x, int y, int width)
-{
-    HWND line =
-        CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, x, y, width, 2,
-                        frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SetWindowPos(line, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-// The frame as the wizard builds it: caption, subtitle one pixel lower, 901 hidden, the two
-// separator lines placed from the banner, page area and Back button rectangles.
-HWND CreateFrame(SCREEN& s, UINT captionId, const std::string& product, int iconId)
-{
-    s.frame = CreateDialogParamA(s.module, MAKEINTRESOURCEA(IDD_WIZARD), nullptr, FrameProc, 0);
-    if (!s.frame)
-        return nullptr;
-    std::string caption = Text(s.module, captionId);
-    ReplaceAll(caption, "Ombix", product);
-    SetWindowTextA(s.frame, caption.c_str());
-    RECT sub = ChildRect(s.frame, IDC_BANNER_SUBTITLE);
-    SetWindowPos(GetDlgItem(s.frame, IDC_BANNER_SUBTITLE), nullptr, sub.left, sub.top + 1, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
-    Show(s.frame, IDC_FRAME_BRAND, false);
-    RECT banner = ChildRect(s.frame, IDC_BANNER_AREA);
-    RECT area = ChildRect(s.frame, IDC_PAGE_AREA);
-    RECT back = ChildRect(s.frame, IDC_BACK);
-    AddLine(s.frame, 100, 0, banner.bottom - 1, banner.right);
-    AddLine(s.frame, 101, 0, area.bottom + (back.top - area.bottom) / 4, banner.right);
-    SendDlgItemMessageA(s.frame, IDC_BANNER_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(gTitleFont),
-                        TRUE);
-    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId));
-    SendDlgItemMessageA(s.frame, IDC_BANNER_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-    return s.frame;
-}
-
-bool CreatePage(SCREEN& s, int templateId, const std::string& title, const std::string& subtitle)
-{
-    SetItem(s.frame, IDC_BANNER_TITLE, title);
-    SetItem(s.frame, IDC_BANNER_SUBTITLE, subtitle);
-    RECT area = ChildRect(s.frame, IDC_PAGE_AREA);
-    s.page = CreateDialogParamA(s.module, MAKEINTRESOURCEA(templateId), s.frame, PlainProc, 0);
-    if (!s.page)
-        return false;
-    LONG_PTR style =
-        GetWindowLongPtrA(s.page, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_BORDER | WS_DLGFRAME);
-    SetWindowLongPtrA(s.page, GWL_STYLE, style);
-    SetWindowLongPtrA(s.page, GWL_EXSTYLE,
-                      GetWindowLongPtrA(s.page, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    RECT client{};
-    GetClientRect(s.page, &client);
-    if (client.right != area.right - area.left || client.bottom != area.bottom - area.top) {
-        std::fprintf(stderr, "page %d is %ldx%ld, the page area %ldx%ld\n", templateId,
-                     client.right, client.bottom, area.right - area.left, area.bottom - area.top);
-    }
-    SetWindowPos(s.page, HWND_TOP, area.left, area.top, area.right - area.left,
-                 area.bottom - area.top, SWP_FRAMECHANGED);
-    ShowWindow(s.page, SW_SHOW);
-    return true;
-}
-
-enum class POSITION { FIRST, MIDDLE, LAST };
-
-void SetButtons(SCREEN& s, POSITION position)
-{
-    Show(s.frame, IDC_BACK, position == POSITION::MIDDLE);
-    Show(s.frame, IDC_NEXT, position != POSITION::LAST);
-    if (position == POSITION::LAST)
-        SetItem(s.frame, IDC_CANCEL, Text(s.module, IDS_FINISH_BUTTON));
 }
 
 HWND ProgressInPlaceOf(HWND page, int id, int percent)
@@ -474,60 +394,98 @@ void FillRemovalDone(SCREEN& s)
     Show(s.page, IDC_REMOVE_TEXT, false);
 }
 
+// A page as one step of its wizard shows it; consecutive entries of one template are one step,
+// shot once for each entry.
 struct PAGE {
     int id;
     const char* suffix;
     UINT title;
     UINT subtitle;
     bool uninstall;
-    POSITION position;
     void (*fill)(SCREEN&);
 };
 
 const PAGE kPages[] = {
-    {IDD_WELCOME, "", IDS_WELCOME_TITLE, IDS_WELCOME_SUBTITLE, false, POSITION::FIRST, FillWelcome},
-    {IDD_LICENSE, "", IDS_LICENSE_TITLE, IDS_LICENSE_SUBTITLE, false, POSITION::MIDDLE,
-     FillLicense},
-    {IDD_DIR, "", IDS_DIR_TITLE, IDS_DIR_SUBTITLE, false, POSITION::MIDDLE, FillDir},
-    {IDD_COPY, "", IDS_COPY_TITLE, IDS_COPY_SUBTITLE, false, POSITION::MIDDLE, FillCopy},
-    {IDD_STARTMENU, "", IDS_STARTMENU_TITLE, IDS_STARTMENU_SUBTITLE, false, POSITION::MIDDLE,
-     FillStartMenu},
-    {IDD_USAGE, "", IDS_USAGE_TITLE, IDS_USAGE_SUBTITLE, false, POSITION::MIDDLE, FillUsage},
-    {IDD_DATAFOLDER, "", IDS_DATAFOLDER_TITLE, IDS_DATAFOLDER_SUBTITLE, false, POSITION::MIDDLE,
-     FillDataFolder},
-    {IDD_ADV, "", IDS_ADV_TITLE, IDS_ADV_SUBTITLE, false, POSITION::MIDDLE, FillAdv},
-    {IDD_FINISH, "", IDS_FINISH_TITLE, IDS_FINISH_SUBTITLE, false, POSITION::LAST, FillFinish},
+    {IDD_WELCOME, "", IDS_WELCOME_TITLE, IDS_WELCOME_SUBTITLE, false, FillWelcome},
+    {IDD_LICENSE, "", IDS_LICENSE_TITLE, IDS_LICENSE_SUBTITLE, false, FillLicense},
+    {IDD_DIR, "", IDS_DIR_TITLE, IDS_DIR_SUBTITLE, false, FillDir},
+    {IDD_COPY, "", IDS_COPY_TITLE, IDS_COPY_SUBTITLE, false, FillCopy},
+    {IDD_STARTMENU, "", IDS_STARTMENU_TITLE, IDS_STARTMENU_SUBTITLE, false, FillStartMenu},
+    {IDD_USAGE, "", IDS_USAGE_TITLE, IDS_USAGE_SUBTITLE, false, FillUsage},
+    {IDD_DATAFOLDER, "", IDS_DATAFOLDER_TITLE, IDS_DATAFOLDER_SUBTITLE, false, FillDataFolder},
+    {IDD_ADV, "", IDS_ADV_TITLE, IDS_ADV_SUBTITLE, false, FillAdv},
+    {IDD_FINISH, "", IDS_FINISH_TITLE, IDS_FINISH_SUBTITLE, false, FillFinish},
     {IDD_UNINST_WELCOME, "", IDS_UNINST_WELCOME_TITLE, IDS_UNINST_WELCOME_SUBTITLE, true,
-     POSITION::FIRST, FillUninstallWelcome},
+     FillUninstallWelcome},
     {IDD_UNINST_OPTIONS, "", IDS_UNINST_OPTIONS_TITLE, IDS_UNINST_OPTIONS_SUBTITLE, true,
-     POSITION::MIDDLE, FillUninstallOptions},
-    {IDD_UNINST_REMOVE, "", IDS_UNINST_REMOVE_TITLE, IDS_UNINST_REMOVE_SUBTITLE, true,
-     POSITION::LAST, FillRemoval},
+     FillUninstallOptions},
+    {IDD_UNINST_REMOVE, "", IDS_UNINST_REMOVE_TITLE, IDS_UNINST_REMOVE_SUBTITLE, true, FillRemoval},
     {IDD_UNINST_REMOVE, "-done", IDS_UNINST_REMOVE_TITLE, IDS_UNINST_REMOVE_SUBTITLE, true,
-     POSITION::LAST, FillRemovalDone},
+     FillRemovalDone},
 };
 
-bool ShootPage(HMODULE module, const LANGUAGE& language, const PAGE& page, const std::string& out)
+// The wizard being shot: its pages in step order, and how far the walk has come.
+struct SHOOTING {
+    SCREEN screen;
+    const LANGUAGE* language = nullptr;
+    std::string out;
+    std::vector<const PAGE*> pages;
+    size_t next = 0;
+    int icon = 0;
+    int failures = 0;
+} gShooting;
+
+int ShootStep(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    SCREEN s;
-    s.module = module;
-    s.german = language.german;
-    UINT caption = page.uninstall ? IDS_UNINSTALL_CAPTION : IDS_SETUP_CAPTION;
-    if (!CreateFrame(s, caption, kProduct, page.uninstall ? IDI_UNINSTALL : IDI_TERMINAL)) {
+    SHOOTING& g = gShooting;
+    int templateId = g.pages[g.next]->id;
+    for (; g.next < g.pages.size() && g.pages[g.next]->id == templateId; ++g.next) {
+        const PAGE& p = *g.pages[g.next];
+        g.screen.frame = wizard->hWnd;
+        g.screen.page = page->hWnd;
+        // Each picture shows the buttons as its own page leaves them.
+        for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})
+            EnableWindow(GetDlgItem(wizard->hWnd, id), TRUE);
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(g.icon));
+        SendDlgItemMessageA(wizard->hWnd, IDC_BANNER_ICON, STM_SETICON,
+                            reinterpret_cast<WPARAM>(icon), 0);
+        p.fill(g.screen);
+        bool ok = Capture(wizard->hWnd, g.out + "\\" + g.language->tag + "-" +
+                                            std::to_string(p.id) + p.suffix + ".png");
+        g.failures += ok ? 0 : 1;
+    }
+    return g.next < g.pages.size() ? NAV_NEXT : NAV_LEAVE;
+}
+
+// The installation or the uninstallation wizard, walked through from its first page to its last.
+int ShootWizard(HMODULE module, const LANGUAGE& language, bool uninstall, const std::string& out)
+{
+    gShooting = SHOOTING{};
+    gShooting.screen.module = module;
+    gShooting.screen.german = language.german;
+    gShooting.language = &language;
+    gShooting.out = out;
+    gShooting.icon = uninstall ? IDI_UNINSTALL : IDI_TERMINAL;
+    std::vector<STEP> steps;
+    for (const PAGE& p : kPages) {
+        if (p.uninstall != uninstall)
+            continue;
+        gShooting.pages.push_back(&p);
+        if (steps.empty() || steps.back().iddialog != p.id)
+            steps.push_back(
+                {int(steps.size()) + 1, int(p.title), int(p.subtitle), p.id, 0, ShootStep, 0});
+    }
+    int lastId = int(steps.size());
+    steps.push_back(STEP{});
+    std::string caption = Text(module, uninstall ? IDS_UNINSTALL_CAPTION : IDS_SETUP_CAPTION);
+    ReplaceAll(caption, "Ombix", kProduct);
+    SETUPDIALOGBOX wizard(STRING(caption.c_str()), STRING(""));
+    if (!wizard.IsValid()) {
         std::printf("FAILED frame %d of %s\n", IDD_WIZARD, language.file);
-        return false;
+        return 1;
     }
-    bool ok = CreatePage(s, page.id, Text(module, page.title), Text(module, page.subtitle));
-    if (ok) {
-        SetButtons(s, page.position);
-        page.fill(s);
-        ok = Capture(s.frame, out + "\\" + language.tag + "-" + std::to_string(page.id) +
-                                  page.suffix + ".png");
-    } else {
-        std::printf("FAILED page %d of %s\n", page.id, language.file);
-    }
-    DestroyWindow(s.frame);
-    return ok;
+    wizard.RunSteps(steps.data(), int(steps.size()), lastId);
+    return gShooting.failures + int(gShooting.pages.size() - gShooting.next);
 }
 
 bool ShootMail(HMODULE module, const LANGUAGE& language, const std::string& out)
@@ -565,8 +523,7 @@ int main(int argc, char** argv)
     CreateDirectoryA(out.c_str(), nullptr);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    gWhiteBrush = CreateSolidBrush(RGB(255, 255, 255));
-    gTitleFont = ScreenFont("Arial", 9, true);
+    gInstance = GetModuleHandleA(nullptr);
     int failures = 0;
     for (const LANGUAGE& language : kLanguages) {
         std::string path = modules + "\\" + language.file;
@@ -576,8 +533,9 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        for (const PAGE& page : kPages)
-            failures += ShootPage(module, language, page, out) ? 0 : 1;
+        gLanguageModule = module;
+        for (bool uninstall : {false, true})
+            failures += ShootWizard(module, language, uninstall, out);
         failures += ShootMail(module, language, out) ? 0 : 1;
         FreeLibrary(module);
     }

@@ -15,6 +15,8 @@ constexpr int DEFAULTWAIT = 10000;
 // A top-level window of the process (0: any) whose title and class match (null: any).
 HWND FindTopWindow(DWORD process, const char* title, const char* className,
                    int timeoutMs = DEFAULTWAIT);
+// A visible top-level dialog of the process (class "#32770") that has a child with this id.
+HWND FindDialog(DWORD process, int childId, int timeoutMs = DEFAULTWAIT);
 // A direct or deeper child with this id.
 HWND FindControl(HWND parent, int id, int timeoutMs = DEFAULTWAIT);
 

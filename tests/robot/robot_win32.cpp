@@ -107,6 +107,11 @@ HWND FindTopWindow(DWORD process, const char* title, const char* className, int 
     return FindTop(process, title, className, false, timeoutMs);
 }
 
+HWND FindDialog(DWORD process, int childId, int timeoutMs)
+{
+    return FindTop(process, nullptr, "#32770", false, timeoutMs, childId);
+}
+
 HWND FindControl(HWND parent, int id, int timeoutMs)
 {
     DWORD start = GetTickCount();

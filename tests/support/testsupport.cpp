@@ -24,6 +24,14 @@ bool ASSERTCATCHER::Saw(const std::string& condition) const
     return false;
 }
 
+std::string ConfigValue(const std::string& text)
+{
+    std::string value;
+    for (char c : text)
+        value += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return value;
+}
+
 SCRATCHDIR::SCRATCHDIR()
 {
     std::random_device seed;

@@ -29,6 +29,9 @@ private:
     std::vector<REPORT> reports;
 };
 
+// A text as a value of setup.cfg, where a backslash starts an escape: each one doubled.
+std::string ConfigValue(const std::string& text);
+
 // A fresh, empty folder below the system's temporary folder, removed with its content.
 class SCRATCHDIR {
 public:

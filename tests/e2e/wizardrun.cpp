@@ -1,0 +1,75 @@
+#include "tests/e2e/wizardrun.h"
+
+#include <gtest/gtest.h>
+
+#include "lang/langids.h"
+
+namespace WIZARDRUN {
+
+namespace {
+
+constexpr int POLLMS = 50;
+
+bool Elapsed(DWORD start, int timeoutMs)
+{
+    return GetTickCount() - start >= DWORD(timeoutMs);
+}
+
+} // namespace
+
+HWND WaitForWizard(DWORD process, int timeoutMs)
+{
+    return ROBOT::FindDialog(process, IDC_PAGE_AREA, timeoutMs);
+}
+
+HWND CurrentPage(HWND wizard)
+{
+    HWND page = FindWindowExA(wizard, nullptr, "#32770", nullptr);
+    return page && IsWindowVisible(page) ? page : nullptr;
+}
+
+int CurrentPageId(HWND wizard)
+{
+    HWND page = CurrentPage(wizard);
+    return page ? GetDlgCtrlID(page) : 0;
+}
+
+HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
+{
+    HWND before = CurrentPage(wizard);
+    if (!ROBOT::Click(GetDlgItem(wizard, button)))
+        return nullptr;
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (!IsWindow(wizard) || !IsWindowVisible(wizard) || !IsWindowEnabled(wizard))
+            return nullptr;
+        HWND page = CurrentPage(wizard);
+        if (page && page != before && ROBOT::WaitIdle(wizard))
+            return page;
+        if (Elapsed(start, timeoutMs))
+            return nullptr;
+        Sleep(POLLMS);
+    }
+}
+
+bool Cancel(DWORD process, HWND wizard, int answer, ROBOT::BOX* question)
+{
+    return ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)) &&
+           ROBOT::AnswerBox(process, answer, question);
+}
+
+SETUPRUN RunSetupLeavingWizard(const std::filesystem::path& folder, const std::string& arguments,
+                               std::initializer_list<const char*> expectedAssertions)
+{
+    SETUPPROCESS setup(folder, arguments);
+    for (const char* condition : expectedAssertions)
+        setup.ExpectAssertion(condition);
+    HWND wizard = setup.Started() ? WaitForWizard(setup.Id()) : nullptr;
+    EXPECT_NE(wizard, nullptr) << "setup.exe " << arguments << " shows no wizard";
+    if (wizard) {
+        EXPECT_TRUE(Cancel(setup.Id(), wizard, IDNO)) << "no leave question";
+    }
+    return setup.Finish();
+}
+
+} // namespace WIZARDRUN

@@ -1,0 +1,50 @@
+#pragma once
+// Drives wizards in the test's own process: what the user does while a page runs is queued and
+// done one action at a time from the page's own message loop, and the questions the wizard asks
+// are answered from a list.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "setup/setupdialog.h"
+#include "ui/msgbox.h"
+
+namespace WIZARDSCRIPT {
+
+// One thing the user does on a page; each sees what the ones before it caused.
+using USERACTION = std::function<void(SETUPDIALOGBOX& wizard, DATADIALOG& page)>;
+
+// Shows the page and lets the user act on it; ends with the page's code.
+int RunPageWith(SETUPDIALOGBOX& wizard, DATADIALOG& page, std::vector<USERACTION> actions);
+
+USERACTION Click(int frameButton);
+// A WM_COMMAND to the frame as the dialog manager sends it for Enter without a default button.
+USERACTION CommandOk();
+// The Enter key pressed in the page control with this id (0: the frame itself).
+USERACTION Enter(int pageControl = 0);
+USERACTION CloseBox();
+USERACTION Type(int pageControl, const char* text);
+
+// The questions asked while it lives, and the answers (Yes or No, in order; No when none is left).
+class QUESTIONS {
+public:
+    struct ASKED {
+        std::string title, text;
+    };
+    explicit QUESTIONS(std::vector<bool> yes = {});
+    ~QUESTIONS();
+    QUESTIONS(const QUESTIONS&) = delete;
+    QUESTIONS& operator=(const QUESTIONS&) = delete;
+    const std::vector<ASKED>& Asked() const { return asked; }
+
+private:
+    static int Answer(const MSGBOXQUESTION& question, void* context);
+    std::vector<bool> answers;
+    std::vector<ASKED> asked;
+};
+
+// The language module's text, as the wizard reads it.
+std::string Text(int id);
+
+} // namespace WIZARDSCRIPT
