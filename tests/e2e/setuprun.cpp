@@ -204,14 +204,15 @@ BOOL CALLBACK MatchBox(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &pid);
     char className[16] = "";
     GetClassNameA(window, className, sizeof(className));
+    // Only a message box has the text control: the wizard frame is a "#32770" dialog as well.
     if (pid != search->processId || !IsWindowVisible(window) || strcmp(className, "#32770") != 0 ||
-        !AssertionReport(window).empty())
+        !GetDlgItem(window, BOXTEXTID) || !AssertionReport(window).empty())
         return TRUE;
     search->found = window;
     return FALSE;
 }
 
-// A box of the process that is not an assertion box (the watcher answers those).
+// A message box of the process that is not an assertion box (the watcher answers those).
 HWND FindBox(DWORD processId)
 {
     BOXSEARCH search{processId, nullptr};
