@@ -47,6 +47,14 @@ int SendFeedbackMail(INT_PTR, int editId, HWND page, STRING*)
     entry.Read("UninstallEmail", address);
     STRING caption = OSYS::GetStringFromResource(IDS_FEEDBACK_CAPTION)
                          .Token(0, "|", STRING_TOKEN_NONNULL);
+    // The send dialog has no owner: the wizard is kept from the user while it is open, as an
+    // owned modal dialog would keep it, and gets the activation back afterwards.
+    HWND wizard = GetAncestor(page, GA_ROOT);
+    bool wasEnabled = !EnableWindow(wizard, FALSE);
     FeedbackMailDialog(address, gUninstallAppName, version, body, IDD_MAIL, caption.Text());
+    if (wasEnabled) {
+        EnableWindow(wizard, TRUE);
+        SetActiveWindow(wizard);
+    }
     return 0;
 }

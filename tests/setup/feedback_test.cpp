@@ -231,12 +231,14 @@ protected:
         return view;
     }
 
-    HWND Focus() const
+    HWND Focus() const { return PageThreadInfo().hwndFocus; }
+    HWND Active() const { return PageThreadInfo().hwndActive; }
+    GUITHREADINFO PageThreadInfo() const
     {
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
         GetGUIThreadInfo(pageThread, &info);
-        return info.hwndFocus;
+        return info;
     }
 
     std::string key;
@@ -329,15 +331,21 @@ TEST_F(FeedbackPage, TheMailIsMadeFromTheUninstallEntry)
         SCOPED_TRACE(c.name);
         WriteEntry(c.entry);
         MAILVIEW mail;
-        bool opened = false;
+        bool opened = false, wizardEnabled = true, wizardBack = false;
         EXPECT_EQ(Run({[&](const PAGEVIEW& view) {
                       ROBOT::Type(view.comment, "Too slow.\r\rBye.");
                       opened = OpenMail(view, &mail);
-                      if (opened)
-                          Close(mail);
+                      if (!opened)
+                          return;
+                      wizardEnabled = ROBOT::IsEnabled(view.frame);
+                      Close(mail);
+                      ROBOT::WaitIdle(view.frame);
+                      wizardBack = ROBOT::IsEnabled(view.frame) && Active() == view.frame;
                   }}),
                   1);
         ASSERT_TRUE(opened);
+        EXPECT_FALSE(wizardEnabled) << "the wizard waits while the mail is open";
+        EXPECT_TRUE(wizardBack) << "and is the active window again after it";
         EXPECT_EQ(mail.to, c.to);
         EXPECT_TRUE(mail.toReadOnly);
         EXPECT_EQ(mail.from, c.from);
