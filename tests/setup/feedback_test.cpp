@@ -193,6 +193,10 @@ protected:
     // until every visit has been made. The user leaves each visit with Next. The wizard's result.
     int Run(std::vector<VISIT> visits)
     {
+        if (!wizard) {
+            ADD_FAILURE() << "no language chosen";
+            return -1;
+        }
         boxes.clear();
         gBacksLeft = int(visits.size()) - 1;
         STEP steps[] = {
@@ -221,9 +225,9 @@ protected:
     static PAGEVIEW FindPage(HWND frame)
     {
         PAGEVIEW view;
-        view.frame = ROBOT::FindTopWindow(GetCurrentProcessId(), CAPTION, nullptr);
-        if (!view.frame)
+        if (!ROBOT::FindTopWindow(GetCurrentProcessId(), CAPTION, nullptr))
             return view;
+        view.frame = frame;
         view.comment = ROBOT::FindControl(frame, IDC_UNINST_COMMENT);
         view.page = GetParent(view.comment);
         view.send = GetDlgItem(view.page, IDC_UNINST_SEND);
