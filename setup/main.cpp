@@ -22,11 +22,12 @@ STRING gInstallType;
 STRING gProgramGroupDir;
 STRING gProductTitle;
 STRING gActiveSyncManager;
+STRING gUninstallKey;
+STRING gUninstallAppName;
 
 namespace {
 
 constexpr const char* SOURCE = "main";
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* SHAREDTOOLS = "Software\\Microsoft\\Shared Tools";
 
 void SetupError(int textId)
