@@ -106,7 +106,9 @@ STRING LoadLicenseText(int language, const STRING& productTitle)
 
 void PrintLicense(PRINTER& printer, const STRING& text)
 {
-    printer.SetFont("Courier New", 12, false, false, false, 1252);
+    // Asked for as a fixed pitch: where Courier New is missing the font mapper then takes another
+    // typewriter font, and the character cells of the layout stay true.
+    printer.SetFont("Courier New", 12, false, false, true, 1252);
     printer.SetMargins(25, 25, 15, 20);
     printer.StartDoc(STRING("ORDER"), false);
     printer.NewPage();

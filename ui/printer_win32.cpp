@@ -270,7 +270,9 @@ bool PRINTER::WriteText(const wchar_t* text, int length)
     MUTEXLOCK hold(&Lock);
     if (!HasDC(__LINE__) || !text)
         return false;
-    if (!ASSERT(Margins.bottom > 0, "this->Margins.bottom>0", SOURCE, __LINE__))
+    // Without a print area every line would start a page of its own.
+    bool area = Margins.bottom > 0;
+    if (!ASSERT(area, "this->Margins.bottom>0", SOURCE, __LINE__) || !area)
         return false;
     int start = 0;
     for (int i = 0; i <= length; ++i) {
