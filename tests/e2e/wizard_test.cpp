@@ -60,6 +60,9 @@ protected:
     {
         std::vector<int> pages = {CurrentPageId(wizard)};
         while (IsWindowVisible(GetDlgItem(wizard, IDC_NEXT)) && pages.size() < 20) {
+            // Next waits for the licence to be accepted.
+            if (pages.back() == IDD_LICENSE)
+                ROBOT::SetCheck(ROBOT::FindControl(CurrentPage(wizard), IDC_LICENSE_ACCEPT), BST_CHECKED);
             HWND page = ClickAndWait(wizard, IDC_NEXT);
             if (!page)
                 break;

@@ -104,7 +104,7 @@ protected:
     {
         std::ofstream(fs::path(dir.Path()) / "setup.cfg")
             << "AppName=Notekeeper\nAppVersion=2.10\nInstallPath=*" << ConfigValue(install.string())
-            << "\nDeleteAfterExtract=a.txt||b.txt\n"
+            << "\nDeleteAfterExtract=a.txt||b.txt\nInstallLicenseAgree=1\n"
             << extra;
         for (const char* name : {"a.txt", "b.txt", "keep.txt"})
             std::ofstream(install / name) << name;
@@ -177,7 +177,7 @@ TEST_F(SetupRunTest, NoFinalPopupAndTheTerminalProductOpenNothing)
 
     std::ofstream(fs::path(dir.Path()) / "setup.cfg")
         << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << ConfigValue(install.string())
-        << "\nNoFinalPopup=1\n";
+        << "\nNoFinalPopup=1\nInstallLicenseAgree=1\n";
     fs::path group = fs::path(dir.Path()) / "VOK group";
     fs::create_directories(group);
     gProgramGroupDir = STRING(group.string().c_str());

@@ -1,0 +1,834 @@
+// The wizard's own pages in the test's own process: each step function of the engine's table runs
+// on its page from the real language module while a script plays the user.
+
+#include "setup/pages.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/win32api.h"
+
+#include <winspool.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/registry.h"
+#include "hooks/setuphook.h"
+#include "frame/ombix_win32.h"
+#include "lang/langids.h"
+#include "res/resids.h"
+#include "setup/setupdialog.h"
+#include "setup/setupmain.h"
+#include "tests/robot/robot.h"
+#include "tests/setup/wizardscript.h"
+#include "tests/support/metafiletext_win32.h"
+#include "tests/support/testsupport.h"
+#include "ui/printer_win32.h"
+
+using namespace WIZARDSCRIPT;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ENDSTEP = 99;
+constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr int NOCODE = 12345;
+// The printer list of the system's print dialog.
+constexpr int PRINTERLIST = 1139;
+
+// One visit of a step: the real step function, what the user does while its page shows, and
+// what came of it.
+struct VISIT {
+    STEPFUNC step = nullptr;
+    std::vector<USERACTION> actions;
+    bool passCode = false;
+    int code = NOCODE;
+    bool shown = false;
+} gVisit;
+
+int PlayStep(SETUPDIALOGBOX* wizard, DATADIALOG* page)
+{
+    std::vector<USERACTION> actions = gVisit.actions;
+    actions.insert(actions.begin(), [](SETUPDIALOGBOX&, DATADIALOG&) { gVisit.shown = true; });
+    gVisit.code = RunStepWith(gVisit.step, *wizard, *page, actions);
+    // Whatever the page's code, the walk goes on to the end step, which ends it.
+    return gVisit.passCode ? gVisit.code : NAV_NEXT;
+}
+
+int EndStep(SETUPDIALOGBOX*, DATADIALOG*)
+{
+    return NAV_LEAVE;
+}
+
+// What the user sees on a page while it runs.
+using LOOK = std::function<void(SETUPDIALOGBOX& wizard, DATADIALOG& page)>;
+USERACTION Look(LOOK look)
+{
+    return [look](SETUPDIALOGBOX& wizard, DATADIALOG& page) { look(wizard, page); };
+}
+
+USERACTION ClickOnPage(int id)
+{
+    return [id](SETUPDIALOGBOX&, DATADIALOG& page) {
+        PostMessageA(GetDlgItem(page.hWnd, id), BM_CLICK, 0, 0);
+    };
+}
+
+std::string ItemText(HWND window, int id)
+{
+    return ROBOT::GetText(GetDlgItem(window, id));
+}
+
+bool Enabled(HWND window, int id)
+{
+    return IsWindowEnabled(GetDlgItem(window, id)) != FALSE;
+}
+
+int CheckedOf(HWND page, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (IsDlgButtonChecked(page, id) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A day from today in the form of the warning's condition.
+std::string Day(int offset)
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
+    value.QuadPart += LONGLONG(offset) * 24 * 60 * 60 * 10000000LL;
+    time = FILETIME{value.LowPart, value.HighPart};
+    FileTimeToSystemTime(&time, &now);
+    char text[16];
+    snprintf(text, sizeof(text), "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+// The user's nation in the regional settings, put back when the test ends.
+class USERNATION {
+public:
+    explicit USERNATION(int nation)
+    {
+        REGISTRY geo(HKEY_CURRENT_USER, "Control Panel\\International\\Geo", "", REGISTRY_CREATE);
+        hadValue = geo.Read("Nation", saved);
+        geo.Write("Nation", std::to_string(nation).c_str());
+    }
+    ~USERNATION()
+    {
+        REGISTRY geo(HKEY_CURRENT_USER, "Control Panel\\International\\Geo", "", REGISTRY_CREATE);
+        if (hadValue)
+            geo.Write("Nation", saved.Text());
+        else
+            geo.DeleteValue("Nation");
+    }
+
+private:
+    STRING saved;
+    bool hadValue = false;
+};
+
+// A printer of the Wine prefix for the duration of a test: the print dialog shows its full form
+// only when a printer is installed.
+class TESTPRINTER {
+public:
+    TESTPRINTER()
+    {
+        DRIVER_INFO_3A driver{};
+        driver.cVersion = 3;
+        driver.pName = const_cast<char*>(DRIVER);
+        driver.pDriverPath = const_cast<char*>("wineps.drv");
+        driver.pDataFile = const_cast<char*>("generic.ppd");
+        driver.pConfigFile = const_cast<char*>("wineps.drv");
+        AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&driver));
+        name = "Ombix Test Printer " + std::to_string(GetCurrentProcessId());
+        PRINTER_INFO_2A info{};
+        info.pPrinterName = name.data();
+        info.pPortName = const_cast<char*>("FILE:");
+        info.pDriverName = const_cast<char*>(DRIVER);
+        info.pPrintProcessor = const_cast<char*>("WinPrint");
+        info.pDatatype = const_cast<char*>("RAW");
+        DWORD size = sizeof(savedDefault);
+        if (!GetDefaultPrinterA(savedDefault, &size))
+            savedDefault[0] = 0;
+        printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+        SetDefaultPrinterA(name.c_str());
+    }
+    ~TESTPRINTER()
+    {
+        if (printer) {
+            DeletePrinter(printer);
+            ClosePrinter(printer);
+        }
+        DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(DRIVER));
+        if (savedDefault[0])
+            SetDefaultPrinterA(savedDefault);
+    }
+    TESTPRINTER(const TESTPRINTER&) = delete;
+    TESTPRINTER& operator=(const TESTPRINTER&) = delete;
+    bool Installed() const { return printer != nullptr; }
+    DWORD Jobs() const
+    {
+        DWORD needed = 0, count = 0;
+        EnumJobsA(printer, 0, 100, 1, nullptr, 0, &needed, &count);
+        return count;
+    }
+
+private:
+    static constexpr const char* DRIVER = "Wine PostScript Driver";
+    std::string name;
+    HANDLE printer = nullptr;
+    char savedDefault[256] = {};
+};
+
+// The pages share one wizard: under Wine without a window manager every hide of a top-level
+// window waits two seconds, and a wizard hides when it goes.
+class PageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        fs::path bin = BinDirectory();
+        english = LoadLibraryA((bin / "setupenglish.dll").string().c_str());
+        german = LoadLibraryA((bin / "setupgerman.dll").string().c_str());
+        gInstance = GetModuleHandleA(nullptr);
+        gLanguageModule = english;
+        wizard = new SETUPDIALOGBOX(STRING("Notekeeper Setup"), STRING("Leave?"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete wizard;
+        wizard = nullptr;
+        FreeLibrary(english);
+        FreeLibrary(german);
+    }
+    static fs::path BinDirectory()
+    {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        return fs::path(path).parent_path();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(english, nullptr);
+        ASSERT_NE(german, nullptr);
+        ASSERT_NE(wizard, nullptr);
+        gLanguageModule = english;
+        iniKey = "OmbixPagesTest" + std::to_string(GetCurrentProcessId());
+        Configure("");
+        gInstallType = STRING();
+        gInstallDir = STRING("C:\\Program Files\\Notekeeper");
+        GetCurrentDirectoryA(MAX_PATH, savedDirectory);
+        SetCurrentDirectoryA(dir.Path().c_str());
+    }
+    void TearDown() override
+    {
+        Uninstall();
+        SetCurrentDirectoryA(savedDirectory);
+        gSetupConfig = HASH();
+        gLanguageModule = english;
+    }
+
+    void Configure(const std::string& extra, const char* appVersion = "6.0")
+    {
+        std::string text = "AppName=Notekeeper\nAppVersion=" + std::string(appVersion) +
+                           "\nIniKey=" + iniKey + "\n" + extra;
+        gSetupConfig = HASH(STRING(text.c_str()));
+        gProductTitle = STRING("Notekeeper ") + appVersion;
+    }
+    void Install(const char* folder, const char* version)
+    {
+        REGISTRY key(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.c_str(), REGISTRY_CREATE);
+        key.Write("UninstallPath", folder);
+        key.Write("DisplayVersion", version);
+    }
+    void Uninstall()
+    {
+        REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, "", REGISTRY_CREATE);
+        uninstall.DeleteKey(iniKey.c_str(), true);
+    }
+
+    // One visit of the engine's step with this id, on its page of the step table, followed by
+    // a step that ends the wizard. As the last step the step is the wizard's only one.
+    int Visit(int stepId, std::vector<USERACTION> actions, bool last = false)
+    {
+        STEP engine[SETUPSTEPCOUNT];
+        FillSetupSteps(engine);
+        gVisit = VISIT{};
+        gVisit.actions = std::move(actions);
+        gVisit.passCode = last;
+        STEP table[3] = {};
+        for (const STEP& s : engine)
+            if (s.idstep == stepId)
+                table[0] = s;
+        gVisit.step = table[0].callback;
+        table[0].callback = PlayStep;
+        if (!last)
+            table[1] = {ENDSTEP, IDS_FINISH_TITLE, IDS_FINISH_SUBTITLE, IDD_FINISH, 0, EndStep, 0};
+        result = wizard->RunSteps(table, last ? stepId : ENDSTEP);
+        return gVisit.code;
+    }
+
+    static HMODULE english;
+    static HMODULE german;
+    static SETUPDIALOGBOX* wizard;
+    SCRATCHDIR dir;
+    ASSERTCATCHER asserts;
+    std::string iniKey;
+    int result = -1;
+
+private:
+    char savedDirectory[MAX_PATH] = {};
+};
+HMODULE PageTest::english = nullptr;
+HMODULE PageTest::german = nullptr;
+SETUPDIALOGBOX* PageTest::wizard = nullptr;
+
+// ---- welcome ----
+
+TEST_F(PageTest, WelcomeOffersTheTypeThatFitsTheInstalledCopy)
+{
+    struct CASE {
+        const char* name;
+        const char* installed; // null: no uninstall entry
+        const char* appVersion;
+        const char* extra;
+        int checked;
+        bool sameOffered, updateOffered;
+        const char* type;
+    } cases[] = {
+        {"nothing installed", nullptr, "6.0", "", IDC_WELCOME_NEW, false, false, "0"},
+        {"the same version", "6.00", "6.0", "", IDC_WELCOME_SAME, true, false, "1"},
+        {"an older version", "5.0", "6.0", "", IDC_WELCOME_UPDATE, false, true, "2"},
+        {"9.0 over an installed 10.0", "10.0", "9.0", "", IDC_WELCOME_NEW, true, true, "0"},
+        {"10.0 over an installed 9.0", "9.0", "10.0", "", IDC_WELCOME_UPDATE, false, true, "2"},
+        {"InstallType 3 without an earlier installation", nullptr, "6.0", "InstallType=3\n",
+         IDC_WELCOME_UPDATE, false, false, "2"},
+        {"InstallType 1 over an older version", "5.0", "6.0", "InstallType=1\n", IDC_WELCOME_NEW,
+         false, true, "0"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configure(std::string("WelcomeMsg=Notes for everyone\\nSecond line\n") + c.extra,
+                  c.appVersion);
+        Uninstall();
+        if (c.installed)
+            Install("C:\\Earlier\\Notekeeper", c.installed);
+        gInstallType = STRING();
+        // As the licence page leaves it when the user goes back without accepting.
+        wizard->Control(IDC_NEXT).Enable(false);
+        int checked = -1;
+        bool same = false, update = false, next = false;
+        std::string title, subtitle;
+        LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+            checked = CheckedOf(page.hWnd, {IDC_WELCOME_NEW, IDC_WELCOME_SAME, IDC_WELCOME_UPDATE});
+            same = Enabled(page.hWnd, IDC_WELCOME_SAME);
+            update = Enabled(page.hWnd, IDC_WELCOME_UPDATE);
+            next = w.Control(IDC_NEXT).IsEnabled();
+            title = ItemText(w.hWnd, IDC_BANNER_TITLE);
+            subtitle = ItemText(w.hWnd, IDC_BANNER_SUBTITLE);
+        };
+        EXPECT_EQ(Visit(STEPWELCOME, {Look(look), Click(IDC_NEXT)}), NAV_NEXT);
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(same, c.sameOffered);
+        EXPECT_EQ(update, c.updateOffered);
+        EXPECT_TRUE(next);
+        EXPECT_STREQ(gInstallType.Text(), c.type) << "the choice read back";
+        EXPECT_EQ(title, Text(IDS_WELCOME_TITLE) + "Notekeeper " + c.appVersion);
+        EXPECT_EQ(subtitle, "Notes for everyone");
+    }
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST_F(PageTest, WelcomeSkippedStillDecidesTheType)
+{
+    Configure("InstallSkipInstallType=1\n");
+    Install("C:\\Earlier\\Notekeeper", "5.0");
+    EXPECT_EQ(Visit(STEPWELCOME, {}), NAV_NEXT);
+    EXPECT_FALSE(gVisit.shown);
+    EXPECT_STREQ(gInstallType.Text(), "2");
+}
+
+TEST_F(PageTest, WelcomeWarningBeforeThePageByDate)
+{
+    struct CASE {
+        const char* name;
+        std::string condition;
+        bool shown;
+    } cases[] = {
+        {"always", "", true},
+        {"until yesterday", "ShowOnly=<" + Day(-1) + "\\n", false},
+        {"until tomorrow", "ShowOnly=<" + Day(1) + "\\n", true},
+        {"after yesterday", "ShowOnly=>" + Day(-1) + "\\n", true},
+        {"after tomorrow", "ShowOnly=>" + Day(1) + "\\n", false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configure("InstallSkipInstallType=1\nWelcomeWarning=" + c.condition +
+                  "Please close Notekeeper first.\n");
+        QUESTIONS boxes;
+        EXPECT_EQ(Visit(STEPWELCOME, {}), NAV_NEXT);
+        ASSERT_EQ(boxes.Asked().size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(boxes.Asked()[0].title, "Notekeeper");
+            EXPECT_EQ(boxes.Asked()[0].text, "Please close Notekeeper first.");
+        }
+    }
+}
+
+TEST_F(PageTest, WelcomeIconStaysInTheBannerAndAMissingOneChangesNothing)
+{
+    HICON terminal = LoadIconA(gInstance, MAKEINTRESOURCEA(IDI_TERMINAL));
+    ASSERT_NE(terminal, nullptr);
+    auto bannerIcon = [] {
+        return HICON(SendMessageA(wizard->Control(IDC_BANNER_ICON).hWnd, STM_GETICON, 0, 0));
+    };
+    SendMessageA(wizard->Control(IDC_BANNER_ICON).hWnd, STM_SETICON, 0, 0);
+    Configure("InstallSkipInstallType=1\nIdIcon=" + std::to_string(IDI_TERMINAL) + "\n");
+    HICON onTheNextPage = nullptr;
+    Visit(STEPWELCOME, {});
+    EXPECT_EQ(bannerIcon(), terminal);
+    Configure("IdIcon=" + std::to_string(IDI_TERMINAL) + "\n");
+    Visit(STEPLICENSE, {Look([&](SETUPDIALOGBOX&, DATADIALOG&) { onTheNextPage = bannerIcon(); }),
+                        Click(IDC_CANCEL)});
+    EXPECT_EQ(onTheNextPage, terminal) << "the following steps keep it";
+    Configure("InstallSkipInstallType=1\nIdIcon=9999\n");
+    Visit(STEPWELCOME, {});
+    EXPECT_EQ(bannerIcon(), terminal);
+}
+
+// ---- licence ----
+
+TEST_F(PageTest, LicenceFileOfTheLanguageOrTheBuiltInText)
+{
+    struct CASE {
+        const char* name;
+        bool germanModule;
+        int nation;
+        bool files;
+        std::string shown;
+    } cases[] = {
+        {"English", false, 244, true, "LICENSE of Notekeeper 6.0\r\nline two\r\nline three\r\n"},
+        {"German", true, 244, true, "LIZENZ f\xFCr Notekeeper 6.0\r\n"},
+        {"Austria with the English module", false, 14, true, "LIZENZ f\xFCr Notekeeper 6.0\r\n"},
+        {"Switzerland with the English module", false, 223, true,
+         "LIZENZ f\xFCr Notekeeper 6.0\r\n"},
+        {"English without a file", false, 244, false, "END-USER LICENCE AGREEMENT FOR Notekeeper 6.0"},
+        {"German without a file", true, 244, false,
+         "ENDBENUTZER-LIZENZVERTRAG F\xDCR Notekeeper 6.0"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        USERNATION nation(c.nation);
+        gLanguageModule = c.germanModule ? german : english;
+        fs::remove(fs::path(dir.Path()) / "LICENSE.TXT");
+        fs::remove(fs::path(dir.Path()) / "LIZENZ.TXT");
+        if (c.files) {
+            dir.Write("LICENSE.TXT", "LICENSE of $PROGRAM\nline two\r\nline three\n");
+            dir.Write("LIZENZ.TXT", "LIZENZ f\xFCr $PROGRAM\n");
+        }
+        std::string text;
+        Visit(STEPLICENSE, {Look([&](SETUPDIALOGBOX&, DATADIALOG& page) {
+                                text = ItemText(page.hWnd, IDC_LICENSE_TEXT);
+                            }),
+                            Click(IDC_CANCEL)});
+        if (c.files) {
+            EXPECT_EQ(text, c.shown);
+        } else {
+            EXPECT_EQ(text.substr(0, c.shown.size()), c.shown);
+            EXPECT_EQ(text.find("$PROGRAM"), std::string::npos);
+            EXPECT_EQ(Replaced(text, "\r\n", "").find_first_of("\r\n"), std::string::npos)
+                << "every line ends in CR LF";
+        }
+    }
+}
+
+TEST_F(PageTest, LicenceAcceptanceEnablesNext)
+{
+    std::vector<std::string> seen;
+    LOOK next = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
+        LONG_PTR style = GetWindowLongPtrA(w.Control(IDC_NEXT).hWnd, GWL_STYLE);
+        seen.push_back(std::string(w.Control(IDC_NEXT).IsEnabled() ? "enabled" : "disabled") +
+                       ((style & 0xF) == BS_DEFPUSHBUTTON ? ",default" : ""));
+    };
+    int code = Visit(STEPLICENSE, {Look(next), ClickOnPage(IDC_LICENSE_ACCEPT), Look(next),
+                                   ClickOnPage(IDC_LICENSE_ACCEPT), Look(next),
+                                   ClickOnPage(IDC_LICENSE_ACCEPT), Click(IDC_NEXT)});
+    EXPECT_EQ(code, NAV_NEXT);
+    EXPECT_EQ(seen, (std::vector<std::string>{"disabled", "enabled", "disabled"}));
+}
+
+TEST_F(PageTest, LicenceAgreedOrSkippedByTheConfiguration)
+{
+    struct CASE {
+        const char* extra;
+        const char* installType;
+        bool shown;
+        int checked;
+        int code;
+    } cases[] = {
+        {"", "0", true, BST_UNCHECKED, 0},
+        {"InstallLicenseAgree=1\n", "0", true, BST_CHECKED, 0},
+        {"InstallLicenseAgree=0\n", "0", true, BST_UNCHECKED, 0},
+        {"InstallSkipLicense=1\n", "0", true, BST_UNCHECKED, 0},
+        {"InstallSkipLicense=1\nInstallLicenseAgree=1\n", "0", false, 0, NAV_NEXT},
+        {"", "1", false, 0, NAV_REPEATMOVE},
+        {"", "2", true, BST_UNCHECKED, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.extra) + " type " + c.installType);
+        Configure(c.extra);
+        gInstallType = STRING(c.installType);
+        int checked = -1;
+        bool next = false;
+        LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+            checked = int(IsDlgButtonChecked(page.hWnd, IDC_LICENSE_ACCEPT));
+            next = w.Control(IDC_NEXT).IsEnabled();
+        };
+        EXPECT_EQ(Visit(STEPLICENSE, {Look(look), Click(IDC_CANCEL)}), c.code);
+        EXPECT_EQ(gVisit.shown, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(checked, c.checked);
+            EXPECT_EQ(next, c.checked == BST_CHECKED);
+        }
+    }
+}
+
+TEST_F(PageTest, BuiltInLicencesAreCompleteAgreements)
+{
+    struct CASE {
+        bool german;
+        size_t about;
+        int placeholders;
+        const char* heading;
+    } cases[] = {
+        {false, 9100, 1, "END-USER LICENCE AGREEMENT FOR $PROGRAM"},
+        {true, 9300, 3, "ENDBENUTZER-LIZENZVERTRAG F\xDCR $PROGRAM"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::string text = BuiltInLicenseText(c.german).Text();
+        EXPECT_NEAR(double(text.size()), double(c.about), c.about * 0.05);
+        int placeholders = 0;
+        for (size_t at = text.find("$PROGRAM"); at != std::string::npos;
+             at = text.find("$PROGRAM", at + 1))
+            ++placeholders;
+        EXPECT_EQ(placeholders, c.placeholders);
+        EXPECT_EQ(text.rfind(c.heading, 0), 0u);
+        EXPECT_EQ(text.find('?'), std::string::npos) << "every character in code page 1252";
+    }
+}
+
+TEST_F(PageTest, LicencePrintedInCourierWithinTheMargins)
+{
+    STRING text = LoadLicenseText(9, STRING("Notekeeper 6.0"));
+    METAFILETEXT paper;
+    PRINTER printer;
+    printer.UseDeviceContext(paper.Dc());
+    PrintLicense(printer, text);
+    int perInch = GetDeviceCaps(paper.Dc(), LOGPIXELSY);
+    std::vector<PRINTEDTEXT> printed = paper.Close();
+
+    std::wstring expected;
+    for (const char* c = text.Buffer; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 32)
+            expected += wchar_t(static_cast<unsigned char>(*c));
+    EXPECT_EQ(METAFILETEXT::Joined(printed), expected) << "every character, in order";
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0].face, L"Courier New");
+    EXPECT_EQ(printed[0].height, 12 * perInch / 72);
+    EXPECT_GT(printer.PageCount, 1);
+    for (const PRINTEDTEXT& line : printed) {
+        EXPECT_GE(line.at.x, printer.Margins.left);
+        EXPECT_GE(line.at.y, printer.Margins.top);
+        EXPECT_LE(line.at.x + printer.CellSize.cx * LONG(line.text.size()), printer.Margins.right);
+        EXPECT_LE(line.at.y + printer.CellSize.cy, printer.Margins.bottom);
+    }
+}
+
+TEST_F(PageTest, LicencePrintButtonOpensThePrintDialogAndCancelPrintsNothing)
+{
+    TESTPRINTER testPrinter;
+    ASSERT_TRUE(testPrinter.Installed());
+    bool dialogSeen = false;
+    bool frameDisabled = false;
+    // The print dialog runs its own loop inside the click: the whole user's part is one action.
+    USERACTION printAndCancel = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+        std::thread user([&] {
+            HWND dialog = ROBOT::FindDialog(GetCurrentProcessId(), PRINTERLIST, 30000);
+            dialogSeen = dialog != nullptr;
+            frameDisabled = dialog && !IsWindowEnabled(w.hWnd);
+            if (dialog)
+                ROBOT::PressButton(dialog, IDCANCEL);
+        });
+        HWND button = GetDlgItem(page.hWnd, IDC_LICENSE_PRINT);
+        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_LICENSE_PRINT, BN_CLICKED),
+                     LPARAM(button));
+        user.join();
+        PostMessageA(w.Control(IDC_CANCEL).hWnd, BM_CLICK, 0, 0);
+    };
+    Visit(STEPLICENSE, {printAndCancel});
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(frameDisabled) << "the whole wizard waits for the dialog";
+    EXPECT_EQ(testPrinter.Jobs(), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// ---- folder ----
+
+TEST_F(PageTest, FolderOfANewInstallationIsTheConfiguredOneOnEveryVisit)
+{
+    Configure("InstallDirectory=C:\\\\Configured\\\\Notekeeper\n");
+    gInstallDir = STRING("C:\\Default");
+    std::vector<std::string> shown;
+    LOOK look = [&](SETUPDIALOGBOX&, DATADIALOG& page) {
+        shown.push_back(ItemText(page.hWnd, IDC_DIR_EDIT));
+    };
+    EXPECT_EQ(Visit(STEPDIR, {Look(look), Type(IDC_DIR_EDIT, "D:\\Mine\\"), Click(IDC_NEXT)}),
+              NAV_NEXT);
+    EXPECT_STREQ(gInstallDir.Text(), "D:\\Mine");
+    Visit(STEPDIR, {Look(look), Click(IDC_NEXT)});
+    EXPECT_EQ(shown, (std::vector<std::string>{"C:\\Configured\\Notekeeper",
+                                               "C:\\Configured\\Notekeeper"}));
+}
+
+TEST_F(PageTest, FolderAsTypedIsCompletedAndNeverCut)
+{
+    std::string deep = "C:\\Program Files";
+    while (deep.size() < 240)
+        deep += "\\A rather long folder name";
+    struct CASE {
+        std::string typed, left;
+    } cases[] = {
+        {"D:\\Apps\\Notekeeper\\\\", "D:\\Apps\\Notekeeper\\"},
+        {"E:\\", "E:\\Notekeeper"},
+        {"E:", "E:\\Notekeeper"},
+        {deep, deep},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LRESULT limit = 0;
+        LOOK look = [&](SETUPDIALOGBOX&, DATADIALOG& page) {
+            limit = SendDlgItemMessageA(page.hWnd, IDC_DIR_EDIT, EM_GETLIMITTEXT, 0, 0);
+        };
+        Visit(STEPDIR, {Look(look), Type(IDC_DIR_EDIT, c.typed.c_str()), Click(IDC_NEXT)});
+        EXPECT_EQ(gInstallDir.Text(), c.left);
+        EXPECT_EQ(limit, OSYS::MAXPATH - 1);
+    }
+}
+
+TEST_F(PageTest, FolderOfAReinstallationOrUpdateIsTheEarlierOne)
+{
+    for (const char* type : {"1", "2"}) {
+        SCOPED_TRACE(type);
+        Configure("InstallDirectory=C:\\\\Configured\n");
+        gInstallType = STRING(type);
+        gInstallDir = STRING("C:\\Earlier\\Notekeeper");
+        std::string shown;
+        bool edit = true, browse = true;
+        LOOK look = [&](SETUPDIALOGBOX&, DATADIALOG& page) {
+            shown = ItemText(page.hWnd, IDC_DIR_EDIT);
+            edit = Enabled(page.hWnd, IDC_DIR_EDIT);
+            browse = Enabled(page.hWnd, IDC_DIR_BROWSE);
+        };
+        EXPECT_EQ(Visit(STEPDIR, {Look(look), Click(IDC_NEXT)}), NAV_NEXT);
+        EXPECT_EQ(shown, "C:\\Earlier\\Notekeeper");
+        EXPECT_FALSE(edit);
+        EXPECT_FALSE(browse);
+        EXPECT_STREQ(gInstallDir.Text(), "C:\\Earlier\\Notekeeper");
+    }
+}
+
+TEST_F(PageTest, FolderPagePassedOverWhenSkippedOrForAHandheld)
+{
+    Configure("InstallSkipInstallDir=1\n");
+    gInstallDir = STRING("F:\\");
+    EXPECT_EQ(Visit(STEPDIR, {}), NAV_NEXT);
+    EXPECT_FALSE(gVisit.shown);
+    EXPECT_STREQ(gInstallDir.Text(), "F:\\Notekeeper") << "completed all the same";
+
+    Configure("ActiveSyncInstall=1\n");
+    gActiveSyncManager = STRING("C:\\Sync\\CEAppMgr.exe");
+    EXPECT_EQ(Visit(STEPDIR, {}), NAV_NEXT);
+    EXPECT_FALSE(gVisit.shown);
+    EXPECT_STREQ(gInstallDir.Text(), "C:\\Sync\\Notekeeper");
+    gActiveSyncManager = STRING();
+}
+
+// ---- advertisement ----
+
+// A text of a page as its template gives it, before a step fills it in.
+std::string TemplateText(HWND parent, HMODULE module, int templateId, int id)
+{
+    DIALOG plain(templateId, parent, module);
+    return ItemText(plain.hWnd, id);
+}
+
+TEST_F(PageTest, AdvertisementInTheModulesLanguageWithItsFallbacks)
+{
+    const char* file = "Product=Ombix Mail\n"
+                       "Teaser1.en=Mail for everyone\n"
+                       "Teaser1.de=Post f\xFCr alle\n"
+                       "Teaser2.fr=Courrier\n"
+                       "Description=Reads every mailbox.\n"
+                       "Url=https://mail.example.invalid/\n";
+    struct CASE {
+        const char* name;
+        bool germanModule;
+        const char* teaser1; // null: the page's own text
+    } cases[] = {
+        {"English", false, "Mail for everyone"},
+        {"German", true, "Post f\xFCr alle"},
+    };
+    dir.Write("advert.txt", file);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HMODULE module = c.germanModule ? german : english;
+        gLanguageModule = module;
+        Configure("Advertise=advert.txt\n");
+        std::vector<std::string> texts;
+        LOGFONTA headline{};
+        LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+            for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION, IDC_ADV_LINK})
+                texts.push_back(ItemText(page.hWnd, id));
+            texts.push_back(ItemText(w.hWnd, IDC_BANNER_TITLE));
+            texts.push_back(ItemText(w.hWnd, IDC_BANNER_SUBTITLE));
+            HFONT font = HFONT(SendDlgItemMessageA(page.hWnd, IDC_ADV_TEASER1, WM_GETFONT, 0, 0));
+            GetObjectA(font, sizeof(headline), &headline);
+        };
+        EXPECT_EQ(Visit(STEPADV, {Look(look), Click(IDC_NEXT)}), NAV_NEXT);
+        std::vector<std::string> expected = {
+            c.teaser1,
+            Replaced(TemplateText(wizard->hWnd, module, IDD_ADV, IDC_ADV_TEASER2), "$PROG", "Ombix Mail"),
+            "Reads every mailbox.",
+            "https://mail.example.invalid/",
+            Replaced(Text(IDS_ADV_TITLE), "$PROG", "Notekeeper"),
+            Replaced(Text(IDS_ADV_SUBTITLE), "$PROG", "Ombix Mail"),
+        };
+        EXPECT_EQ(texts, expected);
+        EXPECT_STREQ(headline.lfFaceName, "Arial");
+        EXPECT_EQ(headline.lfWeight, FW_BOLD);
+    }
+    dir.Write("advert.txt", "Teaser1.fr=Courrier\nProduct=Ombix Mail\n");
+    gLanguageModule = english;
+    Configure("Advertise=advert.txt\n");
+    std::string teaser1;
+    Visit(STEPADV, {Look([&](SETUPDIALOGBOX&, DATADIALOG& page) {
+                        teaser1 = ItemText(page.hWnd, IDC_ADV_TEASER1);
+                    }),
+                    Click(IDC_NEXT)});
+    EXPECT_EQ(teaser1, Replaced(TemplateText(wizard->hWnd, english, IDD_ADV, IDC_ADV_TEASER1), "$PROG",
+                                "Notekeeper"))
+        << "a foreign key is dropped: the page's own text with the product being installed";
+}
+
+TEST_F(PageTest, AdvertisementPassedOverWithoutAFileOrWhenSkipped)
+{
+    dir.Write("advert.txt", "Product=Ombix Mail\n");
+    for (const char* extra : {"", "Advertise=missing.txt\n",
+                              "Advertise=advert.txt\nInstallSkipAdvertise=1\n"}) {
+        SCOPED_TRACE(extra);
+        Configure(extra);
+        EXPECT_EQ(Visit(STEPADV, {}), NAV_NEXT);
+        EXPECT_FALSE(gVisit.shown);
+    }
+}
+
+// The fonts of the advertisement's texts when its step has ended and its page is still there.
+struct FONTSAFTER {
+    HFONT page = nullptr;
+    std::vector<HFONT> texts;
+} gFontsAfter;
+
+int WINAPI NoteFontsAfterStep(int event, int value, INT_PTR, INT_PTR page, INT_PTR, INT_PTR)
+{
+    if (event != HOOK_AFTERSTEP || value != STEPADV)
+        return 0;
+    HWND window = reinterpret_cast<HWND>(page);
+    gFontsAfter.page = HFONT(SendMessageA(window, WM_GETFONT, 0, 0));
+    gFontsAfter.texts.clear();
+    for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION})
+        gFontsAfter.texts.push_back(HFONT(SendDlgItemMessageA(window, id, WM_GETFONT, 0, 0)));
+    return 0;
+}
+
+TEST_F(PageTest, AdvertisementGivesItsFontsBackAndDeletesThem)
+{
+    dir.Write("advert.txt", "Product=Ombix Mail\nTeaser1=Mail\n");
+    Configure("Advertise=advert.txt\n");
+    std::vector<HFONT> lent;
+    LOOK look = [&](SETUPDIALOGBOX&, DATADIALOG& page) {
+        for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION})
+            lent.push_back(HFONT(SendDlgItemMessageA(page.hWnd, id, WM_GETFONT, 0, 0)));
+    };
+    wizard->SetHook(NoteFontsAfterStep);
+    Visit(STEPADV, {Look(look), Click(IDC_NEXT)});
+    wizard->SetHook(nullptr);
+    ASSERT_EQ(lent.size(), 3u);
+    EXPECT_EQ(gFontsAfter.texts, std::vector<HFONT>(3, gFontsAfter.page)) << "given back";
+    for (HFONT font : lent) {
+        EXPECT_NE(font, gFontsAfter.page);
+        EXPECT_EQ(GetObjectType(font), 0u) << "deleted";
+    }
+
+    // Where the system counts a process's objects (Wine answers 0), visits leave none behind.
+    DWORD afterOne = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 20; ++i)
+        Visit(STEPADV, {Click(IDC_NEXT)});
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), afterOne);
+}
+
+// ---- finish ----
+
+TEST_F(PageTest, FinishShowsThePictureAndTheMessageAndCancelCompletes)
+{
+    Configure("FinishMsg=Notekeeper is ready.\n");
+    std::string message, subtitle, cancel;
+    bool nextShown = true;
+    COLORREF corner = 0, middle = 0;
+    SIZE size{};
+    LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+        message = ItemText(page.hWnd, IDC_FINISH_TEXT);
+        subtitle = ItemText(w.hWnd, IDC_BANNER_SUBTITLE);
+        cancel = ItemText(w.hWnd, IDC_CANCEL);
+        nextShown = IsWindowVisible(w.Control(IDC_NEXT).hWnd) != FALSE;
+        auto picture = HBITMAP(
+            SendDlgItemMessageA(page.hWnd, IDC_FINISH_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        BITMAP described{};
+        GetObjectA(picture, sizeof(described), &described);
+        size = SIZE{described.bmWidth, described.bmHeight};
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(memory, picture);
+        corner = GetPixel(memory, 0, 0);
+        middle = GetPixel(memory, described.bmWidth / 2, described.bmHeight / 2);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    };
+    EXPECT_EQ(Visit(STEPFINISH, {Look(look), Click(IDC_CANCEL)}, true), NAV_LEAVE);
+    EXPECT_EQ(result, 1) << "Cancel on the last step completes the wizard";
+    EXPECT_EQ(message, "Notekeeper is ready.");
+    EXPECT_EQ(subtitle, Replaced(Text(IDS_FINISH_SUBTITLE), "$PROG", "Notekeeper"));
+    EXPECT_EQ(cancel, Text(IDS_FINISH_BUTTON));
+    EXPECT_FALSE(nextShown);
+    EXPECT_EQ(size.cx, 108);
+    EXPECT_EQ(size.cy, 180);
+    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE)) << "pure red is the button face";
+    EXPECT_NE(middle, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace
