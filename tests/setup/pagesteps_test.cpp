@@ -7,6 +7,7 @@
 
 #include "frame/win32api.h"
 
+#include <commctrl.h>
 #include <winspool.h>
 
 #include <filesystem>
@@ -667,6 +668,60 @@ TEST_F(PageTest, FolderPagePassedOverWhenSkippedOrForAHandheld)
     EXPECT_FALSE(gVisit.shown);
     EXPECT_STREQ(gInstallDir.Text(), "C:\\Sync\\Notekeeper");
     gActiveSyncManager = STRING();
+}
+
+// The user moves the folder picker's selection one folder up.
+bool SelectParentFolder(HWND picker)
+{
+    HWND tree = FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+    LRESULT current = tree ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) : 0;
+    LRESULT parent = current ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, current) : 0;
+    return parent && SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, parent);
+}
+
+HWND OwnedDialog(HWND owner, int timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(timeoutMs); Sleep(50))
+        for (HWND top = FindWindowExA(nullptr, nullptr, "#32770", nullptr); top;
+             top = FindWindowExA(nullptr, top, "#32770", nullptr))
+            if (GetWindow(top, GW_OWNER) == owner && IsWindowVisible(top))
+                return top;
+    return nullptr;
+}
+
+TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
+{
+    fs::path target = fs::path(dir.Path()) / "Chosen target";
+    fs::create_directories(target);
+    char longPath[MAX_PATH] = {};
+    GetLongPathNameA(dir.Path().c_str(), longPath, MAX_PATH);
+    std::string parent = longPath;
+    gInstallDir = STRING(target.string().c_str());
+    bool picked = false;
+    std::string shown;
+    // The picker runs its own loop inside the click: the whole user's part is one action.
+    USERACTION browse = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+        std::thread user([&] {
+            HWND picker = OwnedDialog(w.hWnd, 30000);
+            picked = picker && ROBOT::WaitFolderSelection(picker, "Chosen target") &&
+                     SelectParentFolder(picker) &&
+                     ROBOT::WaitFolderSelection(picker,
+                                                parent.substr(parent.find_last_of('\\') + 1)) &&
+                     ROBOT::PressButton(picker, IDOK);
+            if (picker && !picked)
+                ROBOT::PressButton(picker, IDCANCEL);
+        });
+        HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
+        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED),
+                     LPARAM(button));
+        user.join();
+        shown = ItemText(page.hWnd, IDC_DIR_EDIT);
+        PostMessageA(w.Control(IDC_NEXT).hWnd, BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(Visit(STEPDIR, {browse}), NAV_NEXT);
+    EXPECT_TRUE(picked) << "the picker started at the field's folder and went one up";
+    EXPECT_EQ(ombix_stricmp(shown.c_str(), parent.c_str()), 0) << shown;
+    EXPECT_EQ(ombix_stricmp(gInstallDir.Text(), parent.c_str()), 0) << gInstallDir.Text();
 }
 
 // ---- advertisement ----

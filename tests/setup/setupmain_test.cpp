@@ -46,6 +46,12 @@ int WINAPI DrivingHook(int event, int value, INT_PTR a3, INT_PTR, INT_PTR, INT_P
         int button = value == gRun.cancelAt ? IDC_CANCEL : IDC_NEXT;
         PostMessageA(GetDlgItem(frame, button), BM_CLICK, 0, 0);
     }
+    if (event == HOOK_AFTERSTEP) {
+        // A step that passes over its page leaves the click meant for it behind.
+        MSG stale;
+        while (PeekMessageA(&stale, nullptr, BM_CLICK, BM_CLICK, PM_REMOVE)) {
+        }
+    }
     if (event == HOOK_FINISHED)
         detail = "boxes " + std::to_string(gRun.questions->Asked().size());
     gRun.events.push_back({event, value, detail});
