@@ -50,7 +50,7 @@ STRING Trimmed(STRING text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 int CompareVersions(const STRING& a, const STRING& b)
 {

@@ -37,8 +37,7 @@ STRING Value(HASH& table, const char* key)
 class LENTFONT {
 public:
     LENTFONT(HWND page, int id, const char* face, int points, bool bold)
-        : control(GetDlgItem(page, id)),
-          own(HFONT(SendMessageA(control, WM_GETFONT, 0, 0))),
+        : control(GetDlgItem(page, id)), own(HFONT(SendMessageA(control, WM_GETFONT, 0, 0))),
           lent(CreateScreenFont(STRING(face), points, bold, false, false, 1252))
     {
         SendMessageA(control, WM_SETFONT, WPARAM(lent), TRUE);
@@ -59,7 +58,7 @@ private:
     HFONT lent;
 };
 
-}  // namespace
+} // namespace
 
 int StepAdv(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {

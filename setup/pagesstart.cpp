@@ -56,8 +56,8 @@ int UserNation()
 {
     using GETUSERGEOID = LONG(WINAPI*)(DWORD geoClass);
     DLLINTERFACE kernel("kernel32", "GetUserGeoID");
-    auto getUserGeoId = reinterpret_cast<GETUSERGEOID>(
-        reinterpret_cast<void*>(kernel.GetFunction()));
+    auto getUserGeoId =
+        reinterpret_cast<GETUSERGEOID>(reinterpret_cast<void*>(kernel.GetFunction()));
     return getUserGeoId ? int(getUserGeoId(GEOCLASSNATION)) : -1;
 }
 
@@ -79,7 +79,7 @@ int PrintLicenseButton(INT_PTR, int, HWND page, STRING* text)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 STRING BuiltInLicenseText(bool german)
 {
@@ -99,8 +99,8 @@ STRING BuiltInLicenseText(bool german)
 STRING LoadLicenseText(int language, const STRING& productTitle)
 {
     BINARY file;
-    STRING text = file.Load(LicenseFileName(language)) ? STRING(file)
-                                                       : BuiltInLicenseText(language == 49);
+    STRING text =
+        file.Load(LicenseFileName(language)) ? STRING(file) : BuiltInLicenseText(language == 49);
     return PrepareLicenseText(text, productTitle);
 }
 
@@ -221,7 +221,7 @@ int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG* page)
         gInstallDir = Config("InstallDirectory");
     }
     int code = ConfigNumber(gSetupConfig, "InstallSkipInstallDir", "0") != 0 ? NAV_NEXT
-                                                                           : wizard->RunPage();
+                                                                             : wizard->RunPage();
     gInstallDir = CompleteInstallDir(gInstallDir, appName);
     return code;
 }

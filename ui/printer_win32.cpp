@@ -25,7 +25,7 @@ int DeviceUnits(int millimetres, int pixelsPerInch)
     return millimetres * pixelsPerInch * 10 / 254;
 }
 
-}  // namespace
+} // namespace
 
 PRINTER::~PRINTER()
 {
@@ -42,8 +42,8 @@ bool PRINTER::HasDC(int line) const
     return ASSERT(hDC != nullptr, "this->hDC", SOURCE, line) && hDC;
 }
 
-bool PRINTER::PrinterDialog(HWND owner, int* firstPage, int* lastPage, int currentPage,
-                            int* copies, bool useDefault, bool setupOnly, bool* selection)
+bool PRINTER::PrinterDialog(HWND owner, int* firstPage, int* lastPage, int currentPage, int* copies,
+                            bool useDefault, bool setupOnly, bool* selection)
 {
     ASSERT(hDC == nullptr, "!this->hDC", SOURCE, __LINE__);
     ASSERT(hFont == nullptr, "!this->hFont", SOURCE, __LINE__);

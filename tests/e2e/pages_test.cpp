@@ -30,16 +30,16 @@ protected:
         earlier = folder / "earlier";
         fresh = folder / "fresh";
         fs::create_directories(earlier);
-        iniKey = "OmbixPagesRun" + std::to_string(GetCurrentProcessId()) + "-" +
-                 std::to_string(++run);
+        iniKey =
+            "OmbixPagesRun" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++run);
     }
     void TearDown() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, (UNINSTALLKEY + iniKey).c_str()); }
 
     void WriteConfig(const std::string& extra)
     {
         std::ofstream(folder / "setup.cfg")
-            << "AppName=Notekeeper\nAppVersion=6.0\nIniKey=" << iniKey
-            << "\nInstallPath=*" << ConfigValue(fresh.string()) << "\n"
+            << "AppName=Notekeeper\nAppVersion=6.0\nIniKey=" << iniKey << "\nInstallPath=*"
+            << ConfigValue(fresh.string()) << "\n"
             << extra;
     }
     // An uninstall entry as an earlier installation leaves it.
@@ -85,8 +85,8 @@ TEST_F(PagesRun, InstalledCopySteersTheLicenceAndFolderPages)
         {"nothing installed", nullptr, "", IDC_WELCOME_NEW, false, false, true, false, false},
         {"the same version", "6.00", "", IDC_WELCOME_SAME, true, false, false, true, true},
         {"an older version", "5.0", "", IDC_WELCOME_UPDATE, false, true, true, true, true},
-        {"InstallType 3", nullptr, "InstallType=3\n", IDC_WELCOME_UPDATE, false, false, true,
-         false, true},
+        {"InstallType 3", nullptr, "InstallType=3\n", IDC_WELCOME_UPDATE, false, false, true, false,
+         true},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +118,7 @@ TEST_F(PagesRun, InstalledCopySteersTheLicenceAndFolderPages)
         EXPECT_EQ(ROBOT::IsEnabled(GetDlgItem(page, IDC_DIR_BROWSE)), !c.fixedDir);
 
         page = ClickAndWait(wizard, IDC_BACK);
-        EXPECT_EQ(GetDlgCtrlID(page), c.licence ? IDD_LICENSE : IDD_WELCOME)
-            << "and backwards";
+        EXPECT_EQ(GetDlgCtrlID(page), c.licence ? IDD_LICENSE : IDD_WELCOME) << "and backwards";
         ASSERT_TRUE(Cancel(setup.Id(), wizard, IDNO));
         EXPECT_EQ(setup.Finish().exitCode, 0u);
     }

@@ -556,7 +556,8 @@ int ShootSample(HMODULE module, const LANGUAGE& language, const std::string& sam
         return 1;
     }
     FoldLanguageKeys(gSetupConfig, Text(module, IDS_LANGUAGE_SUFFIX).c_str());
-    gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
+    gProductTitle =
+        ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     gInstallType = STRING();
     gInstallDir = DefaultInstallDir(STRING(), false, ConfigText(gSetupConfig, "InstallPath"),
                                     STRING("C:\\Program Files\\"));

@@ -10,19 +10,31 @@ TEST(Pages, VersionsCompareAsDottedNumbers)
         const char *a, *b;
         int order;
     } cases[] = {
-        {"9.0", "10.0", -1},   {"10.0", "9.0", 1},     {"6.0", "6.00", 0},
-        {"6", "6.0.0", 0},     {"5.0", "6.0", -1},     {"2.10", "2.9", 1},
-        {"2.09", "2.9", 0},    {"4.8", "4.79", -1},    {"6.0b", "6.0a", 1},
-        {"6.0B", "6.0b", 0},   {"6.0", "6.0 beta", -1}, {" 6.0 ", "6.0", 0},
-        {"", "1.0", -1},       {"", "", 0},            {"123456789012345678901", "99", 1},
-        {"V6.0", "V5.9", 1},   {"1.2.3", "1.2.4", -1},
+        {"9.0", "10.0", -1},
+        {"10.0", "9.0", 1},
+        {"6.0", "6.00", 0},
+        {"6", "6.0.0", 0},
+        {"5.0", "6.0", -1},
+        {"2.10", "2.9", 1},
+        {"2.09", "2.9", 0},
+        {"4.8", "4.79", -1},
+        {"6.0b", "6.0a", 1},
+        {"6.0B", "6.0b", 0},
+        {"6.0", "6.0 beta", -1},
+        {" 6.0 ", "6.0", 0},
+        {"", "1.0", -1},
+        {"", "", 0},
+        {"123456789012345678901", "99", 1},
+        {"V6.0", "V5.9", 1},
+        {"1.2.3", "1.2.4", -1},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(CompareVersions(STRING(c.a), STRING(c.b)), c.order);
         EXPECT_EQ(CompareVersions(STRING(c.b), STRING(c.a)), -c.order);
     }
-    EXPECT_EQ(CompareVersions(STRING(), STRING("0")), 0) << "a string without buffer reads as empty";
+    EXPECT_EQ(CompareVersions(STRING(), STRING("0")), 0)
+        << "a string without buffer reads as empty";
 }
 
 TEST(Pages, AnInstalledCopyIsTheSameOlderOrNewer)
@@ -84,9 +96,9 @@ TEST(Pages, LicenceFileByLanguageAndNation)
         int module, nation;
         const char* file;
     } cases[] = {
-        {9, 244, "LICENSE.TXT"},   {49, 244, "LIZENZ.TXT"},  {12, 84, "LICENSEFR.TXT"},
-        {9, 14, "LIZENZ.TXT"},     {12, 223, "LIZENZ.TXT"},  {9, 94, "LIZENZ.TXT"},
-        {49, -1, "LIZENZ.TXT"},    {0, -1, "LICENSE.TXT"},   {31, 176, "LICENSE.TXT"},
+        {9, 244, "LICENSE.TXT"}, {49, 244, "LIZENZ.TXT"}, {12, 84, "LICENSEFR.TXT"},
+        {9, 14, "LIZENZ.TXT"},   {12, 223, "LIZENZ.TXT"}, {9, 94, "LIZENZ.TXT"},
+        {49, -1, "LIZENZ.TXT"},  {0, -1, "LICENSE.TXT"},  {31, 176, "LICENSE.TXT"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.module) + " in " + std::to_string(c.nation));
@@ -118,4 +130,4 @@ TEST(Pages, FolderAsThePageLeavesIt)
     }
 }
 
-}  // namespace
+} // namespace

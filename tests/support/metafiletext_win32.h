@@ -84,10 +84,9 @@ private:
         }
         case EMR_EXTTEXTOUTW: {
             auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
-            auto* chars = reinterpret_cast<const wchar_t*>(
-                reinterpret_cast<const BYTE*>(record) + out->emrtext.offString);
-            reading->texts->push_back({reading->current,
-                                       std::wstring(chars, out->emrtext.nChars),
+            auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) +
+                                                           out->emrtext.offString);
+            reading->texts->push_back({reading->current, std::wstring(chars, out->emrtext.nChars),
                                        reading->selected.face, reading->selected.height});
             break;
         }

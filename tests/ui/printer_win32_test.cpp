@@ -167,4 +167,4 @@ TEST(Printer, CallsWithoutADeviceContextOrAPrintAreaAreReported)
     EXPECT_TRUE(page.Close().empty());
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,6 @@
-// The wizard's own pages in the test's own process: each step function of the engine's table runs
-// on its page from the real language module while a script plays the user.
+// The welcome, licence and folder pages in the test's own process.
 
 #include "setup/pages.h"
-
-#include <gtest/gtest.h>
 
 #include "frame/win32api.h"
 
@@ -11,23 +8,18 @@
 #include <winspool.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/registry.h"
-#include "hooks/setuphook.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "res/resids.h"
-#include "setup/setupdialog.h"
 #include "setup/setupmain.h"
 #include "tests/robot/robot.h"
-#include "tests/setup/wizardscript.h"
+#include "tests/setup/pagetest.h"
 #include "tests/support/metafiletext_win32.h"
-#include "tests/support/testsupport.h"
 #include "ui/printer_win32.h"
 
 using namespace WIZARDSCRIPT;
@@ -35,59 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int ENDSTEP = 99;
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr int NOCODE = 12345;
 // The printer list of the system's print dialog.
 constexpr int PRINTERLIST = 1139;
-
-// One visit of a step: the real step function, what the user does while its page shows, and
-// what came of it.
-struct VISIT {
-    STEPFUNC step = nullptr;
-    std::vector<USERACTION> actions;
-    bool passCode = false;
-    int code = NOCODE;
-    bool shown = false;
-} gVisit;
-
-int PlayStep(SETUPDIALOGBOX* wizard, DATADIALOG* page)
-{
-    std::vector<USERACTION> actions = gVisit.actions;
-    actions.insert(actions.begin(), [](SETUPDIALOGBOX&, DATADIALOG&) { gVisit.shown = true; });
-    gVisit.code = RunStepWith(gVisit.step, *wizard, *page, actions);
-    // Whatever the page's code, the walk goes on to the end step, which ends it.
-    return gVisit.passCode ? gVisit.code : NAV_NEXT;
-}
-
-int EndStep(SETUPDIALOGBOX*, DATADIALOG*)
-{
-    return NAV_LEAVE;
-}
-
-// What the user sees on a page while it runs.
-using LOOK = std::function<void(SETUPDIALOGBOX& wizard, DATADIALOG& page)>;
-USERACTION Look(LOOK look)
-{
-    return [look](SETUPDIALOGBOX& wizard, DATADIALOG& page) { look(wizard, page); };
-}
-
-USERACTION ClickOnPage(int id)
-{
-    return [id](SETUPDIALOGBOX&, DATADIALOG& page) {
-        PostMessageA(GetDlgItem(page.hWnd, id), BM_CLICK, 0, 0);
-    };
-}
-
-std::string ItemText(HWND window, int id)
-{
-    return ROBOT::GetText(GetDlgItem(window, id));
-}
-
-bool Enabled(HWND window, int id)
-{
-    return IsWindowEnabled(GetDlgItem(window, id)) != FALSE;
-}
 
 int CheckedOf(HWND page, std::initializer_list<int> ids)
 {
@@ -95,13 +36,6 @@ int CheckedOf(HWND page, std::initializer_list<int> ids)
         if (IsDlgButtonChecked(page, id) == BST_CHECKED)
             return id;
     return 0;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // A day from today in the form of the warning's condition.
@@ -195,109 +129,6 @@ private:
     HANDLE printer = nullptr;
     char savedDefault[256] = {};
 };
-
-// The pages share one wizard: under Wine without a window manager every hide of a top-level
-// window waits two seconds, and a wizard hides when it goes.
-class PageTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        fs::path bin = BinDirectory();
-        english = LoadLibraryA((bin / "setupenglish.dll").string().c_str());
-        german = LoadLibraryA((bin / "setupgerman.dll").string().c_str());
-        gInstance = GetModuleHandleA(nullptr);
-        gLanguageModule = english;
-        wizard = new SETUPDIALOGBOX(STRING("Notekeeper Setup"), STRING("Leave?"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete wizard;
-        wizard = nullptr;
-        FreeLibrary(english);
-        FreeLibrary(german);
-    }
-    static fs::path BinDirectory()
-    {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        return fs::path(path).parent_path();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(english, nullptr);
-        ASSERT_NE(german, nullptr);
-        ASSERT_NE(wizard, nullptr);
-        gLanguageModule = english;
-        iniKey = "OmbixPagesTest" + std::to_string(GetCurrentProcessId());
-        Configure("");
-        gInstallType = STRING();
-        gInstallDir = STRING("C:\\Program Files\\Notekeeper");
-        GetCurrentDirectoryA(MAX_PATH, savedDirectory);
-        SetCurrentDirectoryA(dir.Path().c_str());
-    }
-    void TearDown() override
-    {
-        Uninstall();
-        SetCurrentDirectoryA(savedDirectory);
-        gSetupConfig = HASH();
-        gLanguageModule = english;
-    }
-
-    void Configure(const std::string& extra, const char* appVersion = "6.0")
-    {
-        std::string text = "AppName=Notekeeper\nAppVersion=" + std::string(appVersion) +
-                           "\nIniKey=" + iniKey + "\n" + extra;
-        gSetupConfig = HASH(STRING(text.c_str()));
-        gProductTitle = STRING("Notekeeper ") + appVersion;
-    }
-    void Install(const char* folder, const char* version)
-    {
-        REGISTRY key(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.c_str(), REGISTRY_CREATE);
-        key.Write("UninstallPath", folder);
-        key.Write("DisplayVersion", version);
-    }
-    void Uninstall()
-    {
-        REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, "", REGISTRY_CREATE);
-        uninstall.DeleteKey(iniKey.c_str(), true);
-    }
-
-    // One visit of the engine's step with this id, on its page of the step table, followed by
-    // a step that ends the wizard. As the last step the step is the wizard's only one.
-    int Visit(int stepId, std::vector<USERACTION> actions, bool last = false)
-    {
-        STEP engine[SETUPSTEPCOUNT];
-        FillSetupSteps(engine);
-        gVisit = VISIT{};
-        gVisit.actions = std::move(actions);
-        gVisit.passCode = last;
-        STEP table[3] = {};
-        for (const STEP& s : engine)
-            if (s.idstep == stepId)
-                table[0] = s;
-        gVisit.step = table[0].callback;
-        table[0].callback = PlayStep;
-        if (!last)
-            table[1] = {ENDSTEP, IDS_FINISH_TITLE, IDS_FINISH_SUBTITLE, IDD_FINISH, 0, EndStep, 0};
-        result = wizard->RunSteps(table, last ? stepId : ENDSTEP);
-        return gVisit.code;
-    }
-
-    static HMODULE english;
-    static HMODULE german;
-    static SETUPDIALOGBOX* wizard;
-    SCRATCHDIR dir;
-    ASSERTCATCHER asserts;
-    std::string iniKey;
-    int result = -1;
-
-private:
-    char savedDirectory[MAX_PATH] = {};
-};
-HMODULE PageTest::english = nullptr;
-HMODULE PageTest::german = nullptr;
-SETUPDIALOGBOX* PageTest::wizard = nullptr;
 
 // ---- welcome ----
 
@@ -428,7 +259,8 @@ TEST_F(PageTest, LicenceFileOfTheLanguageOrTheBuiltInText)
         {"Austria with the English module", false, 14, true, "LIZENZ f\xFCr Notekeeper 6.0\r\n"},
         {"Switzerland with the English module", false, 223, true,
          "LIZENZ f\xFCr Notekeeper 6.0\r\n"},
-        {"English without a file", false, 244, false, "END-USER LICENCE AGREEMENT FOR Notekeeper 6.0"},
+        {"English without a file", false, 244, false,
+         "END-USER LICENCE AGREEMENT FOR Notekeeper 6.0"},
         {"German without a file", true, 244, false,
          "ENDBENUTZER-LIZENZVERTRAG F\xDCR Notekeeper 6.0"},
     };
@@ -703,17 +535,16 @@ TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
     USERACTION browse = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
         std::thread user([&] {
             HWND picker = OwnedDialog(w.hWnd, 30000);
-            picked = picker && ROBOT::WaitFolderSelection(picker, "Chosen target") &&
-                     SelectParentFolder(picker) &&
-                     ROBOT::WaitFolderSelection(picker,
-                                                parent.substr(parent.find_last_of('\\') + 1)) &&
-                     ROBOT::PressButton(picker, IDOK);
+            picked =
+                picker && ROBOT::WaitFolderSelection(picker, "Chosen target") &&
+                SelectParentFolder(picker) &&
+                ROBOT::WaitFolderSelection(picker, parent.substr(parent.find_last_of('\\') + 1)) &&
+                ROBOT::PressButton(picker, IDOK);
             if (picker && !picked)
                 ROBOT::PressButton(picker, IDCANCEL);
         });
         HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
-        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED),
-                     LPARAM(button));
+        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED), LPARAM(button));
         user.join();
         shown = ItemText(page.hWnd, IDC_DIR_EDIT);
         PostMessageA(w.Control(IDC_NEXT).hWnd, BM_CLICK, 0, 0);
@@ -724,166 +555,4 @@ TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
     EXPECT_EQ(ombix_stricmp(gInstallDir.Text(), parent.c_str()), 0) << gInstallDir.Text();
 }
 
-// ---- advertisement ----
-
-// A text of a page as its template gives it, before a step fills it in.
-std::string TemplateText(HWND parent, HMODULE module, int templateId, int id)
-{
-    DIALOG plain(templateId, parent, module);
-    return ItemText(plain.hWnd, id);
-}
-
-TEST_F(PageTest, AdvertisementInTheModulesLanguageWithItsFallbacks)
-{
-    const char* file = "Product=Ombix Mail\n"
-                       "Teaser1.en=Mail for everyone\n"
-                       "Teaser1.de=Post f\xFCr alle\n"
-                       "Teaser2.fr=Courrier\n"
-                       "Description=Reads every mailbox.\n"
-                       "Url=https://mail.example.invalid/\n";
-    struct CASE {
-        const char* name;
-        bool germanModule;
-        const char* teaser1; // null: the page's own text
-    } cases[] = {
-        {"English", false, "Mail for everyone"},
-        {"German", true, "Post f\xFCr alle"},
-    };
-    dir.Write("advert.txt", file);
-    for (const CASE& c : cases) {
-        SCOPED_TRACE(c.name);
-        HMODULE module = c.germanModule ? german : english;
-        gLanguageModule = module;
-        Configure("Advertise=advert.txt\n");
-        std::vector<std::string> texts;
-        LOGFONTA headline{};
-        LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
-            for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION, IDC_ADV_LINK})
-                texts.push_back(ItemText(page.hWnd, id));
-            texts.push_back(ItemText(w.hWnd, IDC_BANNER_TITLE));
-            texts.push_back(ItemText(w.hWnd, IDC_BANNER_SUBTITLE));
-            HFONT font = HFONT(SendDlgItemMessageA(page.hWnd, IDC_ADV_TEASER1, WM_GETFONT, 0, 0));
-            GetObjectA(font, sizeof(headline), &headline);
-        };
-        EXPECT_EQ(Visit(STEPADV, {Look(look), Click(IDC_NEXT)}), NAV_NEXT);
-        std::vector<std::string> expected = {
-            c.teaser1,
-            Replaced(TemplateText(wizard->hWnd, module, IDD_ADV, IDC_ADV_TEASER2), "$PROG", "Ombix Mail"),
-            "Reads every mailbox.",
-            "https://mail.example.invalid/",
-            Replaced(Text(IDS_ADV_TITLE), "$PROG", "Notekeeper"),
-            Replaced(Text(IDS_ADV_SUBTITLE), "$PROG", "Ombix Mail"),
-        };
-        EXPECT_EQ(texts, expected);
-        EXPECT_STREQ(headline.lfFaceName, "Arial");
-        EXPECT_EQ(headline.lfWeight, FW_BOLD);
-    }
-    dir.Write("advert.txt", "Teaser1.fr=Courrier\nProduct=Ombix Mail\n");
-    gLanguageModule = english;
-    Configure("Advertise=advert.txt\n");
-    std::string teaser1;
-    Visit(STEPADV, {Look([&](SETUPDIALOGBOX&, DATADIALOG& page) {
-                        teaser1 = ItemText(page.hWnd, IDC_ADV_TEASER1);
-                    }),
-                    Click(IDC_NEXT)});
-    EXPECT_EQ(teaser1, Replaced(TemplateText(wizard->hWnd, english, IDD_ADV, IDC_ADV_TEASER1), "$PROG",
-                                "Notekeeper"))
-        << "a foreign key is dropped: the page's own text with the product being installed";
-}
-
-TEST_F(PageTest, AdvertisementPassedOverWithoutAFileOrWhenSkipped)
-{
-    dir.Write("advert.txt", "Product=Ombix Mail\n");
-    for (const char* extra : {"", "Advertise=missing.txt\n",
-                              "Advertise=advert.txt\nInstallSkipAdvertise=1\n"}) {
-        SCOPED_TRACE(extra);
-        Configure(extra);
-        EXPECT_EQ(Visit(STEPADV, {}), NAV_NEXT);
-        EXPECT_FALSE(gVisit.shown);
-    }
-}
-
-// The fonts of the advertisement's texts when its step has ended and its page is still there.
-struct FONTSAFTER {
-    HFONT page = nullptr;
-    std::vector<HFONT> texts;
-} gFontsAfter;
-
-int WINAPI NoteFontsAfterStep(int event, int value, INT_PTR, INT_PTR page, INT_PTR, INT_PTR)
-{
-    if (event != HOOK_AFTERSTEP || value != STEPADV)
-        return 0;
-    HWND window = reinterpret_cast<HWND>(page);
-    gFontsAfter.page = HFONT(SendMessageA(window, WM_GETFONT, 0, 0));
-    gFontsAfter.texts.clear();
-    for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION})
-        gFontsAfter.texts.push_back(HFONT(SendDlgItemMessageA(window, id, WM_GETFONT, 0, 0)));
-    return 0;
-}
-
-TEST_F(PageTest, AdvertisementGivesItsFontsBackAndDeletesThem)
-{
-    dir.Write("advert.txt", "Product=Ombix Mail\nTeaser1=Mail\n");
-    Configure("Advertise=advert.txt\n");
-    std::vector<HFONT> lent;
-    LOOK look = [&](SETUPDIALOGBOX&, DATADIALOG& page) {
-        for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION})
-            lent.push_back(HFONT(SendDlgItemMessageA(page.hWnd, id, WM_GETFONT, 0, 0)));
-    };
-    wizard->SetHook(NoteFontsAfterStep);
-    Visit(STEPADV, {Look(look), Click(IDC_NEXT)});
-    wizard->SetHook(nullptr);
-    ASSERT_EQ(lent.size(), 3u);
-    EXPECT_EQ(gFontsAfter.texts, std::vector<HFONT>(3, gFontsAfter.page)) << "given back";
-    for (HFONT font : lent) {
-        EXPECT_NE(font, gFontsAfter.page);
-        EXPECT_EQ(GetObjectType(font), 0u) << "deleted";
-    }
-
-    // Where the system counts a process's objects (Wine answers 0), visits leave none behind.
-    DWORD afterOne = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int i = 0; i < 20; ++i)
-        Visit(STEPADV, {Click(IDC_NEXT)});
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), afterOne);
-}
-
-// ---- finish ----
-
-TEST_F(PageTest, FinishShowsThePictureAndTheMessageAndCancelCompletes)
-{
-    Configure("FinishMsg=Notekeeper is ready.\n");
-    std::string message, subtitle, cancel;
-    bool nextShown = true;
-    COLORREF corner = 0, middle = 0;
-    SIZE size{};
-    LOOK look = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
-        message = ItemText(page.hWnd, IDC_FINISH_TEXT);
-        subtitle = ItemText(w.hWnd, IDC_BANNER_SUBTITLE);
-        cancel = ItemText(w.hWnd, IDC_CANCEL);
-        nextShown = IsWindowVisible(w.Control(IDC_NEXT).hWnd) != FALSE;
-        auto picture = HBITMAP(
-            SendDlgItemMessageA(page.hWnd, IDC_FINISH_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        BITMAP described{};
-        GetObjectA(picture, sizeof(described), &described);
-        size = SIZE{described.bmWidth, described.bmHeight};
-        HDC memory = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(memory, picture);
-        corner = GetPixel(memory, 0, 0);
-        middle = GetPixel(memory, described.bmWidth / 2, described.bmHeight / 2);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    };
-    EXPECT_EQ(Visit(STEPFINISH, {Look(look), Click(IDC_CANCEL)}, true), NAV_LEAVE);
-    EXPECT_EQ(result, 1) << "Cancel on the last step completes the wizard";
-    EXPECT_EQ(message, "Notekeeper is ready.");
-    EXPECT_EQ(subtitle, Replaced(Text(IDS_FINISH_SUBTITLE), "$PROG", "Notekeeper"));
-    EXPECT_EQ(cancel, Text(IDS_FINISH_BUTTON));
-    EXPECT_FALSE(nextShown);
-    EXPECT_EQ(size.cx, 108);
-    EXPECT_EQ(size.cy, 180);
-    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE)) << "pure red is the button face";
-    EXPECT_NE(middle, GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(asserts.Count(), 0u);
-}
-
-}  // namespace
+} // namespace
