@@ -25,9 +25,9 @@ constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersi
 constexpr int GEOCLASSNATION = 16;
 constexpr int RCDATA = 10;
 
-STRING& Config(const char* key, const char* defaultValue = nullptr)
+STRING& Config(const char* key)
 {
-    return ConfigText(gSetupConfig, key, defaultValue);
+    return ConfigText(gSetupConfig, key);
 }
 
 STRING Today()
@@ -88,7 +88,7 @@ STRING BuiltInLicenseText(bool german)
     HGLOBAL loaded = found ? LoadResource(gInstance, found) : nullptr;
     const char* utf8 = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
     int size = found ? int(SizeofResource(gInstance, found)) : 0;
-    if (!ASSERTF(utf8 && size > 0, "licence", "pagesstart", __LINE__, "%d", id) || !utf8)
+    if (!ASSERTF(utf8 && size > 0, "utf8 && size>0", "pagesstart", __LINE__, "%d", id) || !utf8)
         return STRING("");
     int length = MultiByteToWideChar(CP_UTF8, 0, utf8, size, nullptr, 0);
     std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
