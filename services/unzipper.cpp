@@ -197,8 +197,9 @@ UNZIPPER::UNZIPPER(const char* archivePath, const char* askOverwriteList, const 
     gUnzipTotalSize64 = 0;
     gUnzipTotalSize = 0;
     TABLELISTENER listener;
-    int error = RunReader({"unzip", "-v", archive.HasBuffer() ? archive.Buffer : ""}, &listener);
-    ASSERT(error == 0, "error==FALSE", "unzipper", ASSERTLINE_LISTING, archive.Buffer);
+    listingError =
+        RunReader({"unzip", "-v", archive.HasBuffer() ? archive.Buffer : ""}, &listener);
+    ASSERT(listingError == 0, "error==FALSE", "unzipper", ASSERTLINE_LISTING, archive.Buffer);
     gUnzipTotalSize64 = static_cast<int64_t>(std::min<uint64_t>(listener.Total, INT64_MAX));
     gUnzipTotalSize = Saturated(listener.Total);
     LOGIT("UNZIPPER::UNZIPPER '%s' %lu members, %" PRId64 " bytes\n",

@@ -49,6 +49,9 @@ public:
     // (if given) tells whether extraction was attempted.
     int Extract(const char* name, const char* folder, int* extracted);
 
+    // Whether the reader reported an error while listing (the members listed before it stay).
+    bool ListingFailed() const { return listingError != 0; }
+
 private:
     int CopySlot(char* buffer);
     bool Protected(const char* name, const char* folder) const;
@@ -58,6 +61,7 @@ private:
     STRING askOverwrite;
     STRING protectedFiles;
     size_t index = 0;
+    int listingError = 0;
     std::string parentsChecked;
     ZIPDECODER decoder;  // one for all Extract calls: the copy step extracts member by member
 };

@@ -10,6 +10,7 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "setup/configkeys.h"
+#include "setup/registration.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
 #include "ui/msgbox.h"
@@ -26,7 +27,6 @@ STRING gActiveSyncManager;
 namespace {
 
 constexpr const char* SOURCE = "main";
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* SHAREDTOOLS = "Software\\Microsoft\\Shared Tools";
 
 void SetupError(int textId)
@@ -241,7 +241,7 @@ int SetupMain()
     gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     ConfigText(gSetupConfig, "Advertise", "");
 
-    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
+    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLROOT,
                           ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_CREATE);
     STRING earlier = EarlierInstallFolder(uninstallKey);
     bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();

@@ -17,11 +17,6 @@ int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG*)
     return wizard->RunPage();
 }
 
-int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
 int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();
