@@ -23,7 +23,8 @@ struct COPYPARAMS {
 // through messages, so the thread that owns them must keep handling sent messages meanwhile.
 unsigned ActualCopy(void* params);
 
-// The position of the progress bar (0 to 100) after done of total bytes, exact for every size.
+// The position of the progress bar (0 to 100) after done of total bytes; exact up to totals of
+// 180 petabytes, close beyond.
 int CopyProgress(uint64_t done, uint64_t total);
 
 // A member of this name only proves that the installation folder can be written: it is deleted

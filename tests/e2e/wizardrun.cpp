@@ -34,10 +34,23 @@ int CurrentPageId(HWND wizard)
     return page ? GetDlgCtrlID(page) : 0;
 }
 
+bool WaitEnabled(HWND control, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!IsWindowEnabled(control)) {
+        if (!IsWindow(control) || Elapsed(start, timeoutMs))
+            return false;
+        Sleep(POLLMS);
+    }
+    return true;
+}
+
 HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
 {
     HWND before = CurrentPage(wizard);
-    if (!ROBOT::Click(GetDlgItem(wizard, button)))
+    // Wine clicks a disabled button as well, where a user cannot.
+    HWND control = GetDlgItem(wizard, button);
+    if (!WaitEnabled(control, timeoutMs) || !ROBOT::Click(control))
         return nullptr;
     DWORD start = GetTickCount();
     for (;;) {
