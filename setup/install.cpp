@@ -1,6 +1,7 @@
 #include "setup/install.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -326,6 +327,8 @@ int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG* page)
     DestroyWindow(placeholder.hWnd);
     PROGRESSBAR progress(pageWindow, IDC_COPY_PROGRESS, place.left, place.top,
                          place.right - place.left, place.bottom - place.top);
+    // The bar belongs to the page like the control it replaces: the hooks see it until the end.
+    progress.AutoDestroy = false;
 
     wizard->Control(IDC_CANCEL).SetFocus();
     for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})

@@ -242,6 +242,16 @@ protected:
         EXPECT_EQ(setup.Finish().exitCode, 0u);
     }
     std::string ServiceLog() const { return ReadText(install / "service.log"); }
+    // A reinstallation up to the retry question for member, which the test holds open; the
+    // wizard and the question.
+    std::pair<HWND, HWND> RunToRetryQuestion(SETUPPROCESS& setup, const std::string& member)
+    {
+        HWND wizard = ToCopyPage(setup);
+        ROBOT::BOX question;
+        HWND box = wizard ? WaitForQuestion(setup, IDS_SETUP_CAPTION, &question) : nullptr;
+        EXPECT_EQ(Flat(question.text), FileMessage(IDS_COPY_RETRY, member));
+        return {wizard, box};
+    }
 
     SCRATCHDIR dir;
     fs::path folder, install, reference;
@@ -375,12 +385,8 @@ TEST_F(CopyRun, AFileInUseIsAskedForAndTheWizardWaitsForTheWorker)
     FILELOCK lock(install / "custom" / "company.ini");
 
     SETUPPROCESS setup(folder, "");
-    HWND wizard = ToCopyPage(setup);
-    ASSERT_NE(wizard, nullptr);
-    ROBOT::BOX question;
-    HWND box = WaitForQuestion(setup, IDS_SETUP_CAPTION, &question);
+    auto [wizard, box] = RunToRetryQuestion(setup, "custom/company.ini");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Flat(question.text), FileMessage(IDS_COPY_RETRY, "custom/company.ini"));
     // custom.fil does not move the bar: setup.fil brought it to its end.
     EXPECT_EQ(Position(wizard), 100);
     EXPECT_FALSE(Enabled(wizard, IDC_BACK));
@@ -419,12 +425,8 @@ TEST_F(CopyRun, NoToTheRetryQuestionStopsWithoutRegistering)
     FILELOCK lock(install / "readme.txt");
 
     SETUPPROCESS setup(folder, "");
-    HWND wizard = ToCopyPage(setup);
-    ASSERT_NE(wizard, nullptr);
-    ROBOT::BOX question;
-    HWND box = WaitForQuestion(setup, IDS_SETUP_CAPTION, &question);
+    auto [wizard, box] = RunToRetryQuestion(setup, "readme.txt");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Flat(question.text), FileMessage(IDS_COPY_RETRY, "readme.txt"));
     ROBOT::PressButton(box, IDNO);
 
     ASSERT_TRUE(WaitEnabled(GetDlgItem(wizard, IDC_CANCEL)));

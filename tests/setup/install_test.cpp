@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,15 +171,8 @@ class CopyStepRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        english =
-            LoadLibraryA((fs::path(path).parent_path() / "setupenglish.dll").string().c_str());
-        ASSERT_NE(english, nullptr);
-        savedLanguage = gLanguageModule;
-        gLanguageModule = english;
-        GetCurrentDirectoryA(MAX_PATH, savedDirectory);
-        SetCurrentDirectoryA(dir.Path().c_str());
+        place.emplace(dir.Path());
+        ASSERT_TRUE(place->Ready()) << "setupenglish.dll beside the test program";
         install = fs::path(dir.Path()) / "installed";
         gCopy = COPYRUN{};
         fpSetupHook = OldStyleHook;
@@ -190,9 +184,7 @@ protected:
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLROOT) + ENTRY).c_str());
         fpSetupHook = SetupHookDefault;
         fpNewSetupHook = NewSetupHookDummy;
-        SetCurrentDirectoryA(savedDirectory);
-        gLanguageModule = savedLanguage;
-        FreeLibrary(english);
+        place.reset();
     }
     void Run(const std::string& extra)
     {
@@ -212,11 +204,7 @@ protected:
     SCRATCHDIR dir;
     fs::path install;
     ASSERTCATCHER asserts;
-
-private:
-    HMODULE english = nullptr;
-    HMODULE savedLanguage = nullptr;
-    char savedDirectory[MAX_PATH] = {};
+    std::optional<SETUPPLACE> place;
 };
 
 const std::vector<std::pair<std::string, std::string>> PRODUCT = {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,15 +80,8 @@ class SetupRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        english =
-            LoadLibraryA((fs::path(path).parent_path() / "setupenglish.dll").string().c_str());
-        ASSERT_NE(english, nullptr);
-        savedLanguage = gLanguageModule;
-        gLanguageModule = english;
-        GetCurrentDirectoryA(MAX_PATH, savedDirectory);
-        SetCurrentDirectoryA(dir.Path().c_str());
+        place.emplace(dir.Path());
+        ASSERT_TRUE(place->Ready()) << "setupenglish.dll beside the test program";
         install = fs::path(dir.Path()) / "installed";
         fs::create_directories(install);
         gRun = HOOKRUN{};
@@ -99,9 +93,7 @@ protected:
         fpSetupHook = SetupHookDefault;
         fpNewSetupHook = NewSetupHookDummy;
         gProgramGroupDir = STRING();
-        SetCurrentDirectoryA(savedDirectory);
-        gLanguageModule = savedLanguage;
-        FreeLibrary(english);
+        place.reset();
     }
     void WriteConfig(const std::string& extra)
     {
@@ -120,11 +112,7 @@ protected:
     SCRATCHDIR dir;
     fs::path install;
     ASSERTCATCHER asserts;
-
-private:
-    HMODULE english = nullptr;
-    HMODULE savedLanguage = nullptr;
-    char savedDirectory[MAX_PATH] = {};
+    std::optional<SETUPPLACE> place;
 };
 
 const char* const COMPLETED = "-1:0 0:0 1:9 5:1 6:1 5:2 6:2 5:3 6:3 5:4 7:0 -8:0 8:0 6:4 5:5 6:5 "
