@@ -199,6 +199,7 @@ TEST_F(UnzipperTest, EmptyArchiveListsNothing)
 {
     UNZIPPER unzipper(Write("empty.fil", ZIPBUILDER().Build()).c_str(), "<NULL>", "<NULL>");
     EXPECT_EQ(Asserts.Count(), 0u);
+    EXPECT_FALSE(unzipper.ListingFailed()) << "an empty archive is still an archive";
     char name[260] = "stale";
     EXPECT_EQ(unzipper.GetFirst(name), 0);
     EXPECT_STREQ(name, "");
@@ -213,6 +214,7 @@ TEST_F(UnzipperTest, BrokenArchiveAssertsAndListsNothing)
     std::vector<uint8_t> junk(100, 'j');
     UNZIPPER unzipper(Write("junk.fil", junk).c_str(), "<NULL>", "<NULL>");
     EXPECT_TRUE(Asserts.Saw("error==FALSE"));
+    EXPECT_TRUE(unzipper.ListingFailed());
     char name[260];
     EXPECT_EQ(unzipper.GetFirst(name), 0);
     EXPECT_STREQ(name, "");
