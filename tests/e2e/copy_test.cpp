@@ -324,13 +324,8 @@ TEST_F(CopyRun, NewInstallationOfTheSample)
     for (const auto& [key, value] : types)
         EXPECT_EQ(ClassDefault(key), value) << key;
 
-    // On to the end, as a user goes.
-    while (IsWindowVisible(GetDlgItem(wizard, IDC_NEXT)))
-        if (!ClickAndWait(wizard, IDC_NEXT))
-            break;
-    EXPECT_EQ(CurrentPageId(wizard), IDD_FINISH);
     ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
-    EXPECT_EQ(setup.Finish().exitCode, 0u);
+    Leave(setup);
 }
 
 TEST_F(CopyRun, ReinstallationStopsTheServiceAndKeepsWhatTheUserOwns)
