@@ -4,7 +4,7 @@ Wine, from its start to the finish page, against zipread (the win64 build, same 
 extracting the same archive into an empty folder in the same run; and the peak working set of
 setup.exe during the installation.
 
-usage: bench/setup_bench.py [--build build/win64] [--work DIR] [--quick] [--repeat N]
+usage: bench/setup_bench.py [--build build/win64] [--work DIR] [--out DIR] [--quick] [--repeat N]
 
 The product: 15,000 files of 600 MB in nested folders, deflated (--quick: 1,500 files, 60 MB).
 setup.cfg passes every page by its "InstallSkip..." keys; the tests' hook library notes when the
@@ -156,7 +156,10 @@ def time_setup(build, env, dist, install):
     pid = pid or process_of(fragment)
     if pid:
         peak = max(peak, peak_mb(pid))
-        os.kill(pid, signal.SIGKILL)
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # it ended by itself meanwhile
     try:
         program.wait(timeout=60)
     except subprocess.TimeoutExpired:
@@ -179,6 +182,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(TOP, "build", "win64"))
     parser.add_argument("--work", default=None)
+    parser.add_argument("--out", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
+                        help="where both install to (memory: the disk's write-back of one run "
+                             "would slow the next)")
     parser.add_argument("--quick", action="store_true", help="a tenth of the product, one run")
     parser.add_argument("--repeat", type=int, default=None, help="runs of each (best counts)")
     args = parser.parse_args()
@@ -191,7 +197,9 @@ def main():
     if not os.path.exists(archive):
         make_many(archive + ".part", files, total)
         os.rename(archive + ".part", archive)
-    dist, install, out = (os.path.join(work, name) for name in ("dist", "install", "out"))
+    dist = os.path.join(work, "dist")
+    target = os.path.join(args.out, "setupbench-%d" % os.getpid()) if args.out else work
+    install, out = os.path.join(target, "install"), os.path.join(target, "out")
     make_distribution(build, dist, archive, install)
 
     server, display = start_xvfb()
@@ -212,6 +220,8 @@ def main():
             peaks.append(peak)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
+        if args.out:
+            shutil.rmtree(target, ignore_errors=True)
         server.terminate()
         server.wait()
     print("product: %d files, %d MB" % (files, total >> 20))
