@@ -293,9 +293,11 @@ bool MakeFeedbackMail(const STRING& receiverAndServer, const STRING& appName, co
     STRING_SIZE_T at = receiver.Pos("@");
     if (at < 0 || server.Pos(".") < 0)
         return false;
-    mail->Receiver = receiver;
-    mail->Server = server;
-    mail->Sender = "anonymous@" + receiver.Mid(at + 1);
-    mail->Subject = appName + " V" + (version.IsEmpty() ? STRING("0.00") : version) + " uninstall";
+    // The send dialog shows these in one-line fields, and the mail's headers are made of them.
+    mail->Receiver = OneLine(receiver);
+    mail->Server = OneLine(server);
+    mail->Sender = OneLine("anonymous@" + receiver.Mid(at + 1));
+    mail->Subject =
+        OneLine(appName + " V" + (version.IsEmpty() ? STRING("0.00") : version) + " uninstall");
     return true;
 }

@@ -23,6 +23,8 @@ STRING gInstallType;
 STRING gProgramGroupDir;
 STRING gProductTitle;
 STRING gActiveSyncManager;
+STRING gUninstallKey;
+STRING gUninstallAppName;
 
 namespace {
 
@@ -48,7 +50,7 @@ bool LoadsAsLibrary(const STRING& path)
 
 STRING ReadValue(const char* subkey, const char* value)
 {
-    REGISTRY key(HKEY_LOCAL_MACHINE, SHAREDTOOLS, subkey, REGISTRY_CREATE);
+    REGISTRY key(HKEY_LOCAL_MACHINE, SHAREDTOOLS, subkey, REGISTRY_READ);
     STRING data;
     key.Read(value, data);
     return data;
@@ -94,7 +96,7 @@ bool ActiveSyncPresent()
     if (ConfigNumber(gSetupConfig, "ActiveSyncInstall") == 0)
         return true;
     REGISTRY key(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\",
-                 "CEAppMgr.exe", REGISTRY_CREATE);
+                 "CEAppMgr.exe", REGISTRY_READ);
     gActiveSyncManager = STRING();
     key.Read("", gActiveSyncManager);
     if (gActiveSyncManager.IsEmpty() || !FILENAME(gActiveSyncManager).Exists()) {
@@ -117,7 +119,7 @@ void ChooseProductHook()
 STRING ProgramFilesFolder()
 {
     REGISTRY key(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "",
-                 REGISTRY_CREATE);
+                 REGISTRY_READ);
     STRING raw;
     key.Read("ProgramFilesDir", raw);
     char expanded[1024] = "";
@@ -241,8 +243,8 @@ int SetupMain()
     gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     ConfigText(gSetupConfig, "Advertise", "");
 
-    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLROOT,
-                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_CREATE);
+    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
+                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_READ);
     STRING earlier = EarlierInstallFolder(uninstallKey);
     bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),

@@ -2,32 +2,7 @@
 // delete a function here when its real one lands.
 #include "setup/setupdialog.h"
 
-int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepLicense(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
 int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepAdv(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepFinish(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();
 }

@@ -110,7 +110,7 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
     STRING iniKey = KeyText("IniKey");
     if (iniKey.IsEmpty())
         return;
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLROOT, iniKey.Buffer, REGISTRY_CREATE);
+    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.Buffer, REGISTRY_CREATE);
     STRING folder = InstallFolder();
     entry.Write("DisplayName", KeyText("StartmenuName").Buffer);
     entry.Write("DisplayVersion", KeyText("AppVersion").Buffer);

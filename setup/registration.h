@@ -5,9 +5,6 @@
 
 #include "base/strings.h"
 
-// The parent of every product's uninstall entry, below HKEY_LOCAL_MACHINE.
-constexpr const char* UNINSTALLROOT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 // Registers each element of FileTypes (extension; class=description; open command; icon;
 // options) for the product in gInstallDir. Returns the key names it wrote, extension and class
 // in pairs, joined by "|".

@@ -12,6 +12,14 @@ extern STRING gProgramGroupDir;
 extern STRING gProductTitle;
 extern STRING gActiveSyncManager;
 
+// The uninstall-wide state: the key given with REMOVE, and the product's name from its uninstall
+// entry (the key itself when the entry names none).
+extern STRING gUninstallKey;
+extern STRING gUninstallAppName;
+
+// Below HKEY_LOCAL_MACHINE: the parent of every product's uninstall entry.
+constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
 int AppMain(int argc, char** argv, char** envp);
 int SetupMain();
 // The removal mode; the uninstall wizard hangs in here.

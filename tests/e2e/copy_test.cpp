@@ -13,7 +13,7 @@
 #include "lang/langids.h"
 #include "services/zipfs.h"
 #include "services/zipreader.h"
-#include "setup/registration.h"
+#include "setup/setupmain.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
@@ -64,7 +64,7 @@ std::map<std::string, std::string> EntryValues()
 {
     std::map<std::string, std::string> values;
     HKEY key;
-    std::string path = std::string(UNINSTALLROOT) + ENTRY;
+    std::string path = std::string(UNINSTALLKEY) + ENTRY;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return values;
     for (DWORD i = 0;; ++i) {
@@ -192,7 +192,7 @@ protected:
     void TearDown() override { Clean(); }
     static void Clean()
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLROOT) + ENTRY).c_str());
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
         for (const char* key : TYPEKEYS)
             RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lang/langids.h"
-#include "setup/registration.h"
+#include "setup/setupmain.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
@@ -24,6 +24,9 @@ constexpr const char* ENTRY = "OmbixWizardE2E";
 // The pages of the engine's steps, in the order of the step table.
 const std::vector<int> ENGINEPAGES = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD_COPY,
                                       IDD_STARTMENU, IDD_ADV,     IDD_FINISH};
+// What the user sees of them without an advertisement.
+const std::vector<int> WITHOUTADVERT = {IDD_WELCOME, IDD_LICENSE,   IDD_DIR,
+                                        IDD_COPY,    IDD_STARTMENU, IDD_FINISH};
 
 std::string Flat(std::string text)
 {
@@ -51,7 +54,7 @@ protected:
     void TearDown() override
     {
         _putenv("OMBIX_HOOKLOG=");
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLROOT) + ENTRY).c_str());
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
     }
     void UseHook()
     {
@@ -70,6 +73,10 @@ protected:
     {
         std::vector<int> pages = {CurrentPageId(wizard)};
         while (IsWindowVisible(GetDlgItem(wizard, IDC_NEXT)) && pages.size() < 20) {
+            // Next waits for the licence to be accepted.
+            if (pages.back() == IDD_LICENSE)
+                ROBOT::SetCheck(ROBOT::FindControl(CurrentPage(wizard), IDC_LICENSE_ACCEPT),
+                                BST_CHECKED);
             HWND page = ClickAndWait(wizard, IDC_NEXT);
             if (!page)
                 break;
@@ -100,7 +107,7 @@ TEST_F(WizardRun, CompletedRunWithAHookLibrary)
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(ROBOT::GetText(wizard), "Hooked Setup");
-    EXPECT_EQ(WalkToTheLastPage(wizard), ENGINEPAGES);
+    EXPECT_EQ(WalkToTheLastPage(wizard), WITHOUTADVERT);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(wizard, IDC_BACK)));
     EXPECT_EQ(ROBOT::GetText(GetDlgItem(wizard, IDC_CANCEL)),
               ModuleString("setupenglish.dll", IDS_FINISH_BUTTON));
@@ -130,6 +137,9 @@ TEST_F(WizardRun, CompletedRunWithAHookLibrary)
 TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
 {
     WriteConfig();
+    const char* entry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OmbixE2ECancel";
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, entry);
+    std::ofstream(folder / "setup.cfg", std::ios::app) << "IniKey=OmbixE2ECancel\n";
     UseHook();
     SETUPPROCESS setup(folder, "");
     HWND wizard = WaitForWizard(setup.Id());
@@ -152,6 +162,12 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
                                      StepEvents(1, IDD_WELCOME, 0, install) +
                                      "NewSetupHook 2 0 0\n");
     EXPECT_FALSE(fs::exists(install / "a.txt")) << "deleted after a cancelled wizard too";
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "a cancelled installation leaves no uninstall key behind";
+    if (key)
+        RegCloseKey(key);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, entry);
 }
 
 TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
@@ -164,6 +180,7 @@ TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
         << ReadText(Sample() / "setup.cfg");
     fs::copy_file(Sample() / "setup.fil", folder / "setup.fil", fs::copy_options::overwrite_existing);
     fs::copy_file(Sample() / "custom.fil", folder / "custom.fil");
+    fs::copy_file(Sample() / "advert.txt", folder / "advert.txt");
     SETUPPROCESS setup(folder, "-LANG ger");
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
@@ -172,6 +189,8 @@ TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
     EXPECT_EQ(WalkToTheLastPage(wizard), ENGINEPAGES);
     EXPECT_EQ(ROBOT::GetText(GetDlgItem(wizard, IDC_CANCEL)),
               ModuleString("setupgerman.dll", IDS_FINISH_BUTTON));
+    EXPECT_EQ(ROBOT::GetText(GetDlgItem(CurrentPage(wizard), IDC_FINISH_TEXT)),
+              "Notekeeper ist bereit. Starten Sie es aus der Programmgruppe oder vom Desktop.");
     ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
     ROBOT::BOX final;
     ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &final, 30000));

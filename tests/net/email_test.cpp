@@ -310,6 +310,10 @@ TEST(FeedbackMail, FieldsComeFromTheUninstallEntry)
          "smtp.b.example:2525", "ProductX V1 uninstall"},
         {"", "2", true, "anonymous@ombix.example", "feedback@ombix.example", "mail.ombix.example",
          "ProductX V2 uninstall"},
+        // Line breaks from the registry become blanks: no field can start a header of its own.
+        {"a@b.example\r\nBcc: c@d.example;mail.b.example\n", "6.01\r\nBcc: e@f.example", true,
+         "anonymous@b.example  Bcc: c@d.example", "a@b.example  Bcc: c@d.example",
+         "mail.b.example ", "ProductX V6.01  Bcc: e@f.example uninstall"},
         {"nobody;mail.example.org", "1", false},
         {"a@b.example;localhost", "1", false},
         {"a@b.example", "1", false},

@@ -4,65 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/net/smtpfolder.h"
 #include "tests/support/testsupport.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 class SmtpServer : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char* dir = getenv("OMBIX_SMTP_DIR");
-        if (!dir)
+        if (!server.Available())
             GTEST_SKIP() << "run by the test suite, which starts the server";
-        folder = dir;
     }
 
-    int Port(const char* file) { return atoi(ReadFile(folder / file).c_str()); }
-
-    // The stored mail whose subject is this one.
-    std::string Stored(const std::string& subject)
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::string name = entry.path().filename().string();
-            if (name.rfind("mail-", 0) != 0 || name.find(".tmp") != std::string::npos)
-                continue;
-            std::string text = ReadFile(entry.path());
-            if (text.find("\r\nSubject: " + subject + "\r\n") != std::string::npos)
-                return text;
-        }
-        return "";
-    }
-
-    std::filesystem::path folder;
+    SMTPFOLDER server;
 };
 
 const char* const BODY = "first line\n"
@@ -88,20 +47,20 @@ TEST_F(SmtpServer, AMailArrivesWithItsHeadersAndItsBodyLinesIntact)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ipVersion);
         SCOPED_TRACE(c.sender);
-        int port = Port(c.ipVersion == 6 ? "port6" : "port4");
+        int port = server.Port(c.ipVersion);
         if (port == 0 && c.ipVersion == 6)
             continue; // a host without IPv6
         ASSERT_GT(port, 0);
-        std::string server = (c.ipVersion == 6 ? "[::1]:" : "127.0.0.1:") + std::to_string(port);
+        std::string host = (c.ipVersion == 6 ? "[::1]:" : "127.0.0.1:") + std::to_string(port);
         std::string subject = "Feedback " + std::to_string(++sent) + " over IPv" +
                               std::to_string(c.ipVersion) + " at " +
                               std::to_string(OSYS::Milliseconds());
-        EMAIL mail(c.sender, "someone@example.org", subject.c_str(), BODY, server.c_str());
+        EMAIL mail(c.sender, "someone@example.org", subject.c_str(), BODY, host.c_str());
         char error[256];
         ASSERT_TRUE(mail.SendWithErrorText(error)) << error;
         EXPECT_EQ(std::string(error).rfind("250 ", 0), 0u) << error;
 
-        std::vector<std::string> lines = Lines(Stored(subject));
+        std::vector<std::string> lines = MailLines(server.Stored(subject));
         ASSERT_EQ(lines.size(), 17u);
         EXPECT_EQ(lines[0], c.envelope);
         EXPECT_EQ(lines[1], "RCPT TO:<someone@example.org>");

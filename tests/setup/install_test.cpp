@@ -152,7 +152,7 @@ std::string EntryValue(const char* name)
 {
     char data[1024] = "";
     DWORD size = sizeof(data) - 1;
-    std::string key = std::string(UNINSTALLROOT) + ENTRY;
+    std::string key = std::string(UNINSTALLKEY) + ENTRY;
     if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) !=
         ERROR_SUCCESS)
         return "<none>";
@@ -177,11 +177,11 @@ protected:
         gCopy = COPYRUN{};
         fpSetupHook = OldStyleHook;
         fpNewSetupHook = CopyHook;
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLROOT) + ENTRY).c_str());
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
     }
     void TearDown() override
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLROOT) + ENTRY).c_str());
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
         fpSetupHook = SetupHookDefault;
         fpNewSetupHook = NewSetupHookDummy;
         place.reset();

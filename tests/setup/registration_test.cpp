@@ -25,7 +25,7 @@ using VALUES = std::map<std::string, std::string>;
 
 std::string EntryPath()
 {
-    return std::string(UNINSTALLROOT) + ENTRY;
+    return std::string(UNINSTALLKEY) + ENTRY;
 }
 
 // The key's default value, "<nokey>" when the key does not exist.
@@ -252,7 +252,7 @@ TEST_F(Registration, UninstallEntryKeepsValuesItDoesNotWriteAndNeedsAKeyName)
     // No key name, no entry: nothing lands in the parent of all entries.
     Config("AppName=Notes\n");
     WriteUninstallEntry(STRING("a.txt"), STRING(""));
-    EXPECT_EQ(Values(UNINSTALLROOT).count("UninstallFiles"), 0u);
+    EXPECT_EQ(Values(UNINSTALLKEY).count("UninstallFiles"), 0u);
 }
 
 } // namespace
