@@ -201,7 +201,7 @@ protected:
     {
         std::ofstream(folder / "setup.cfg")
             << "IniKey=" << ENTRY << "\nInstallPath=*" << ConfigValue(install.string())
-            << "\nFileTypes=" << FILETYPES << "\nNoFinalPopup=1\n"
+            << "\nFileTypes=" << FILETYPES << "\nNoFinalPopup=1\nInstallLicenseAgree=1\n"
             << keys << ReadText(Sample() / "setup.cfg");
     }
     // An earlier installation as the archives and the loose files left it.

@@ -98,6 +98,12 @@ int WINAPI CopyHook(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR, INT_P
         int button = value == STEPFINISH ? IDC_CANCEL : IDC_NEXT;
         PostMessageA(GetDlgItem(frame, button), BM_CLICK, 0, 0);
     }
+    if (event == HOOK_AFTERSTEP) {
+        // A step that passes over its page leaves the click meant for it behind.
+        MSG stale;
+        while (PeekMessageA(&stale, nullptr, BM_CLICK, BM_CLICK, PM_REMOVE)) {
+        }
+    }
     if (event == HOOK_BEFORECOPY) {
         char name[64] = "";
         GetClassNameA(reinterpret_cast<HWND>(a4), name, sizeof(name));
@@ -189,7 +195,7 @@ protected:
     void Run(const std::string& extra)
     {
         std::ofstream(fs::path(dir.Path()) / "setup.cfg")
-            << "AppName=Notes\nAppVersion=1.0\nNoFinalPopup=1\nIniKey=" << ENTRY
+            << "AppName=Notes\nAppVersion=1.0\nNoFinalPopup=1\nInstallLicenseAgree=1\nIniKey=" << ENTRY
             << "\nInstallPath=*" << ConfigValue(install.string()) << "\n"
             << extra;
         EXPECT_EQ(SetupMain(), 0);
@@ -206,6 +212,15 @@ protected:
     ASSERTCATCHER asserts;
     std::optional<SETUPPLACE> place;
 };
+
+// The assertions reported, one "condition (source) info" line each.
+std::string Reported(const ASSERTCATCHER& asserts)
+{
+    std::string text;
+    for (const auto& report : asserts.Reports())
+        text += report.condition + " (" + report.source + ") " + report.info + "\n";
+    return text;
+}
 
 const std::vector<std::pair<std::string, std::string>> PRODUCT = {
     {"dummy.tmp", ""}, {"a.txt", "first"}, {"sub/", ""}, {"sub/b.txt", std::string(5000, 'b')}};
@@ -228,7 +243,7 @@ TEST_F(CopyStepRun, NoCopyCompleteMovesOnWithoutTheCompletionText)
     EXPECT_FALSE(fs::exists(install / "dummy.tmp"));
     EXPECT_EQ(EntryValue("UninstallFiles"), "a.txt|sub/|sub/b.txt");
     EXPECT_TRUE(boxes.Asked().empty());
-    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(Reported(asserts), "");
 }
 
 TEST_F(CopyStepRun, InstallSkipCopyCompleteShowsTheTextAndMovesOnWithCustomFilesLast)
@@ -242,7 +257,7 @@ TEST_F(CopyStepRun, InstallSkipCopyCompleteShowsTheTextAndMovesOnWithCustomFiles
     EXPECT_EQ(Read(install / "custom" / "c.ini"), "custom");
     EXPECT_FALSE(fs::exists(install / "dummy.tmp"));
     EXPECT_EQ(EntryValue("UninstallFiles"), "a.txt|sub/|sub/b.txt|custom/c.ini");
-    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(Reported(asserts), "");
 }
 
 TEST_F(CopyStepRun, AnUnreadableArchiveInstallsAndRegistersNothing)
