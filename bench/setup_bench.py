@@ -64,19 +64,23 @@ def wine(build, env, *arguments, **options):
                             stderr=subprocess.DEVNULL, **options)
 
 
-def process_of(fragment):
-    """The Linux process whose command line names the program fragment, with "/" or with "\\"
-    (Wine shows the Windows path once the program runs)."""
+def process_of(fragment, env):
+    """The Linux process in this run's Wine prefix whose command line names the program fragment,
+    with "/" or with "\\" (Wine shows the Windows path once the program runs). Others may run
+    programs of the same name in prefixes of their own: those are never looked at."""
+    prefix = ("WINEPREFIX=" + env["WINEPREFIX"]).encode()
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
                 line = f.read().replace(b"\0", b" ").decode(errors="replace")
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                ours = prefix in f.read().split(b"\0")
         except OSError:
             continue
         named = fragment in line or fragment.replace("/", "\\") in line
-        if named and "wine-run" not in line:
+        if ours and named and "wine-run" not in line:
             return int(pid)
     return None
 
@@ -101,7 +105,7 @@ def time_zipread(build, env, archive, out):
     program = wine(build, env, zipread, "-qq", windows(archive), "-d", windows(out))
     pid, peak = None, 0.0
     while program.poll() is None:
-        pid = pid or process_of("zipread.exe")
+        pid = pid or process_of("zipread.exe", env)
         if pid:
             peak = max(peak, peak_mb(pid))
         time.sleep(POLL)
@@ -143,7 +147,7 @@ def time_setup(build, env, dist, install):
     program = wine(build, run_env, os.path.join(dist, "setup.exe"))
     pid, peak, seconds, text = None, 0.0, None, ""
     while program.poll() is None:
-        pid = pid or process_of(fragment)
+        pid = pid or process_of(fragment, env)
         if pid:
             peak = max(peak, peak_mb(pid))
         if os.path.exists(log):
@@ -153,7 +157,7 @@ def time_setup(build, env, dist, install):
             seconds = time.monotonic() - start
             break
         time.sleep(POLL)
-    pid = pid or process_of(fragment)
+    pid = pid or process_of(fragment, env)
     if pid:
         peak = max(peak, peak_mb(pid))
         try:
