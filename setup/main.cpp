@@ -10,6 +10,7 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "setup/configkeys.h"
+#include "setup/quiet.h"
 #include "setup/registration.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
@@ -31,10 +32,10 @@ namespace {
 constexpr const char* SOURCE = "main";
 constexpr const char* SHAREDTOOLS = "Software\\Microsoft\\Shared Tools";
 
-void SetupError(int textId)
+void SetupError(int textId, int exitCode)
 {
-    ErrorMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                OSYS::GetStringFromResource(textId).Text());
+    SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
+                  OSYS::GetStringFromResource(textId).Text(), exitCode);
 }
 
 bool LoadsAsLibrary(const STRING& path)
@@ -85,7 +86,7 @@ bool RequiredComponentsPresent()
         if (!token.HasBuffer())
             return true;
         if (token == "dao360" && OSYS::GetWindowsVersion() < 4 && !FindDao360()) {
-            SetupError(IDS_ERR_NODAO);
+            SetupError(IDS_ERR_NODAO, SETUPEXIT_COMPONENT);
             return false;
         }
     }
@@ -100,7 +101,7 @@ bool ActiveSyncPresent()
     gActiveSyncManager = STRING();
     key.Read("", gActiveSyncManager);
     if (gActiveSyncManager.IsEmpty() || !FILENAME(gActiveSyncManager).Exists()) {
-        SetupError(IDS_ERR_ACTIVESYNC);
+        SetupError(IDS_ERR_ACTIVESYNC, SETUPEXIT_COMPONENT);
         return false;
     }
     return true;
@@ -176,7 +177,7 @@ void ShowFinalMessage()
 // The terminal product starts itself instead; other products show their new program group.
 void OpenProgramGroup()
 {
-    if (AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
+    if (QuietRun() || AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
         !FILENAME(gProgramGroupDir).IsDirectory())
         return;
     ShellExecuteA(nullptr, "open", gProgramGroupDir.Buffer, nullptr, gProgramGroupDir.Buffer,
@@ -188,6 +189,7 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     SETUPDIALOGBOX wizard(OSYS::GetStringFromResource(IDS_SETUP_CAPTION),
                           OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
     NameProductInCaption(wizard);
+    wizard.SetUnattended(QuietRun());
     wizard.SetHook(fpNewSetupHook);
     int result = wizard.RunSteps(steps, STEPFINISH);
 
@@ -228,17 +230,22 @@ int SetupMain()
     STEP steps[SETUPSTEPCOUNT];
     FillSetupSteps(steps);
     if (!gSetupConfig.Load("setup.cfg")) {
-        SetupError(IDS_ERR_NOCONFIG);
-        return 0;
+        SetupError(IDS_ERR_NOCONFIG, SETUPEXIT_NOCONFIG);
+        return QuietExitCode();
     }
     if (!RequiredComponentsPresent() || !ActiveSyncPresent())
-        return 0;
+        return QuietExitCode();
     ChooseProductHook();
 
     CallSetupHook(HOOK_CONFIG, nullptr);
     CallNewSetupHook(HOOK_STEPTABLE, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(steps));
     CallNewSetupHook(HOOK_CONFIG, gLocale, 0, 0, 0, reinterpret_cast<INT_PTR>(&gSetupConfig));
     FoldLanguageKeys(gSetupConfig, OSYS::GetStringFromResource(IDS_LANGUAGE_SUFFIX).Text());
+    // An interactive run shows the pages where a bad switch's value would have gone.
+    if (!ApplyInstallSwitches(gSetupConfig, gStartDir) && QuietRun()) {
+        QuietFailure(SETUPEXIT_BADSWITCH);
+        return QuietExitCode();
+    }
 
     gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     ConfigText(gSetupConfig, "Advertise", "");
@@ -250,8 +257,9 @@ int SetupMain()
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
                                     ProgramFilesFolder());
     LOGIT("SETUP::SetupMain %s into %s\n", gProductTitle.Text(), gInstallDir.Text());
-    RunWizard(steps);
-    return 0;
+    if (RunWizard(steps) != 1)
+        QuietFailure(SETUPEXIT_CANCELLED);
+    return QuietExitCode();
 }
 
 int UninstallMain(const char*) { return 0; }
@@ -262,6 +270,7 @@ int AppMain(int argc, char** argv, char**)
     OMBIXAPP::Init(self, "setup", "1.00");
     if (TestArg("AUTODIR"))
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
+    BeginQuietRun();
 
     HMODULE hookLibrary = LoadLibraryA("SETUPHOOK");
     if (hookLibrary) {
@@ -275,9 +284,9 @@ int AppMain(int argc, char** argv, char**)
     int exitCode = 0;
     if (!RunScriptCommand(exitCode) && !TestArgValue("ORDER")) {
         if (TestArgValue("REMOVE"))
-            UninstallMain(self);
+            exitCode = UninstallMain(self);
         else
-            SetupMain();
+            exitCode = SetupMain();
     }
     if (hookLibrary) {
         FreeLibrary(hookLibrary);
