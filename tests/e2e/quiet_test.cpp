@@ -228,6 +228,12 @@ TEST_F(QuietRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
     } cases[] = {
         {"no setup.cfg", [](const fs::path& f) { fs::remove(f / "setup.cfg"); }, "",
          SETUPEXIT_NOCONFIG, "ErrorMsgBox"},
+        {"no handheld manager",
+         [](const fs::path& f) {
+             std::string keys = ReadText(f / "setup.cfg");
+             std::ofstream(f / "setup.cfg") << "ActiveSyncInstall=1\n" << keys;
+         },
+         "", SETUPEXIT_COMPONENT, "ErrorMsgBox"},
         {"no setup.fil", [](const fs::path& f) { fs::remove(f / "setup.fil"); }, "",
          SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
         {"setup.fil cut in half",
