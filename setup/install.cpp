@@ -245,7 +245,8 @@ void COPYWORKER::Run()
                      STRING(gInstallType).MakeNonNull().AsInt());
     StopService();
     bool moveOn = false;
-    if (ExtractArchives()) {
+    bool copied = ExtractArchives();
+    if (copied) {
         CopyLooseFiles();
         Register();
         RestartService();
@@ -258,7 +259,7 @@ void COPYWORKER::Run()
     Button(IDC_CANCEL).Enable(true);
     moveOn = moveOn || ConfigNumber(gSetupConfig, "InstallSkipCopyComplete", "0") != 0;
     // An unattended run that failed here leaves the wizard: nothing after the copy may happen.
-    int move = QuietExitCode() != SETUPEXIT_OK ? IDC_CANCEL : moveOn ? IDC_NEXT : 0;
+    int move = !copied && QuietRun() ? IDC_CANCEL : moveOn ? IDC_NEXT : 0;
     if (move) {
         HWND button = Button(move).hWnd;
         PostMessageA(Frame(), WM_COMMAND, MAKEWPARAM(move, BN_CLICKED), LPARAM(button));
