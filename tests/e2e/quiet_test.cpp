@@ -121,7 +121,7 @@ private:
     HANDLE handle;
 };
 
-class QuietRun : public testing::Test {
+class UnattendedRun : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -166,7 +166,7 @@ protected:
     fs::path folder, install;
 };
 
-TEST_F(QuietRun, TheWatchSeesTheBoxOfAnInteractiveRun)
+TEST_F(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
 {
     fs::remove(folder / "setup.cfg");
     std::vector<std::string> shown;
@@ -176,7 +176,7 @@ TEST_F(QuietRun, TheWatchSeesTheBoxOfAnInteractiveRun)
     EXPECT_EQ(Joined(shown), "#32770 '" + run.boxes[0].title + "'\n");
 }
 
-TEST_F(QuietRun, InstallsIntoTheChosenFolderWithoutAnyWindow)
+TEST_F(UnattendedRun, InstallsIntoTheChosenFolderWithoutAnyWindow)
 {
     std::vector<std::string> shown;
     SETUPRUN run = Run(Quiet(), shown);
@@ -212,7 +212,7 @@ TEST_F(QuietRun, InstallsIntoTheChosenFolderWithoutAnyWindow)
     EXPECT_EQ(EntryValue("UninstallPath"), install.string());
 }
 
-TEST_F(QuietRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
+TEST_F(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
 {
     ZIPMEMBER readme;
     for (const ZIPMEMBER& member : Members(folder / "setup.fil"))
@@ -258,7 +258,7 @@ TEST_F(QuietRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
     }
 }
 
-TEST_F(QuietRun, AFileHeldOpenIsNotRetried)
+TEST_F(UnattendedRun, AFileHeldOpenIsNotRetried)
 {
     fs::create_directories(install);
     std::ofstream(install / "readme.txt") << "open elsewhere";
