@@ -98,19 +98,24 @@ def peak_mb(pid):
     return 0.0
 
 
+def wait_measuring(program, fragment, env, start):
+    """Waits for the program's end; the seconds since start, and the peak of its process."""
+    pid, peak = None, 0.0
+    while program.poll() is None:
+        pid = pid or process_of(fragment, env)
+        if pid:
+            peak = max(peak, peak_mb(pid))
+        time.sleep(POLL)
+    return time.monotonic() - start, peak
+
+
 def time_zipread(build, env, archive, out):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     zipread = os.path.join(build, "bin", "zipread.exe")
     start = time.monotonic()
     program = wine(build, env, zipread, "-qq", windows(archive), "-d", windows(out))
-    pid, peak = None, 0.0
-    while program.poll() is None:
-        pid = pid or process_of("zipread.exe", env)
-        if pid:
-            peak = max(peak, peak_mb(pid))
-        time.sleep(POLL)
-    seconds = time.monotonic() - start
+    seconds, peak = wait_measuring(program, "zipread.exe", env, start)
     if program.returncode != 0:
         print("# zipread exited with %d" % program.returncode)
     shutil.rmtree(out, ignore_errors=True)
@@ -187,13 +192,7 @@ def time_quiet(build, env, dist, install):
     fragment = "/" + os.path.basename(dist) + "/setup.exe"
     start = time.monotonic()
     program = wine(build, env, os.path.join(dist, "setup.exe"), "/QUIET")
-    pid, peak = None, 0.0
-    while program.poll() is None:
-        pid = pid or process_of(fragment, env)
-        if pid:
-            peak = max(peak, peak_mb(pid))
-        time.sleep(POLL)
-    seconds = time.monotonic() - start
+    seconds, peak = wait_measuring(program, fragment, env, start)
     forget(build, env, install)
     if program.returncode != 0:
         print("# setup.exe /QUIET exited with %d" % program.returncode)
