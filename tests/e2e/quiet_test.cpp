@@ -15,6 +15,7 @@
 #include "services/zipreader.h"
 #include "setup/exitcodes.h"
 #include "setup/setupmain.h"
+#include "tests/e2e/filelock.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/windowwatch.h"
 #include "tests/support/testsupport.h"
@@ -99,27 +100,6 @@ void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
     f.seekp(at);
     f.put(char(~byte));
 }
-
-// A file opened without sharing: nobody can write it while this lives.
-class FILELOCK {
-public:
-    explicit FILELOCK(const fs::path& file)
-        : handle(CreateFileA(file.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                             nullptr))
-    {
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file;
-    }
-    ~FILELOCK()
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-    }
-    FILELOCK(const FILELOCK&) = delete;
-    FILELOCK& operator=(const FILELOCK&) = delete;
-
-private:
-    HANDLE handle;
-};
 
 class UnattendedRun : public testing::Test {
 protected:
