@@ -6,8 +6,3 @@ int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();
 }
-
-int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
