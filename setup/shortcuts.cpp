@@ -33,14 +33,6 @@ constexpr int USERPROGRAMS = 0;
 constexpr int DESKTOP = 8;
 constexpr int COMMONPROGRAMS = 10;
 
-// The shell's classes, created by their published class ids.
-constexpr CLSID SHELLLINKCLASS = {
-    0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr CLSID INTERNETSHORTCUTCLASS = {
-    0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
-constexpr IID URLLOCATORINTERFACE = {
-    0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
-
 STRING Value(const char* key, const char* defaultValue = nullptr)
 {
     STRING value = ConfigText(gSetupConfig, key, defaultValue);
@@ -121,15 +113,12 @@ PROGRAMFOLDERS ProgramFolders()
 }
 
 // The handheld device's application manager installs from the description in the folder.
-void RunDeviceManager(SETUPDIALOGBOX& wizard)
+void RunDeviceManager()
 {
     STRING description = "\"" + gInstallDir + "\\pcinstall.ini\"";
     STRING title = OSYS::GetStringFromResource(IDS_SETUP_CAPTION);
-    // The wizard stays painted meanwhile, but nothing on it may move on before the manager ends.
-    wizard.Enable(false);
     OSYS::StartProgram(gActiveSyncManager.Text(), description.Buffer, nullptr, title.Buffer,
-                       STARTPROGRAM_WAIT | STARTPROGRAM_PROCESSMESSAGES);
-    wizard.Enable(true);
+                       STARTPROGRAM_WAIT);
 }
 
 // ---- the page ----
@@ -363,7 +352,7 @@ void MakeStartMenu(const WANTED& wanted, const PROGRAMFOLDERS& folders, const ST
 bool SaveShellLink(const STRING& file, const SHELLLINK& link)
 {
     ComPtr<IShellLinkA> shellLink;
-    HRESULT hres = CoCreateInstance(SHELLLINKCLASS, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    HRESULT hres = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                     reinterpret_cast<void**>(shellLink.GetAddressOf()));
     if (!ASSERT(SUCCEEDED(hres), "SUCCEEDED(hres)", SOURCE, 796) || FAILED(hres))
         return false;
@@ -389,9 +378,9 @@ bool SaveShellLink(const STRING& file, const SHELLLINK& link)
 bool SaveInternetShortcut(const STRING& file, const STRING& address)
 {
     ComPtr<IUniformResourceLocatorA> locator;
-    HRESULT hres =
-        CoCreateInstance(INTERNETSHORTCUTCLASS, nullptr, CLSCTX_INPROC_SERVER, URLLOCATORINTERFACE,
-                         reinterpret_cast<void**>(locator.GetAddressOf()));
+    HRESULT hres = CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IUniformResourceLocatorA,
+                                    reinterpret_cast<void**>(locator.GetAddressOf()));
     if (FAILED(hres))
         return false;
     locator->SetURL(address.Text(), IURL_SETURL_FL_GUESS_PROTOCOL);
@@ -412,7 +401,7 @@ bool SaveInternetShortcut(const STRING& file, const STRING& address)
 int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
     if (ConfigNumber(gSetupConfig, "ActiveSyncInstall") != 0) {
-        RunDeviceManager(*wizard);
+        RunDeviceManager();
         return NAV_NEXT;
     }
     STRING options = Value("StartmenuOpts");
