@@ -1,0 +1,132 @@
+#include "tests/e2e/installwalk.h"
+
+#include <cstdio>
+
+#include "lang/langids.h"
+#include "tests/e2e/wizardrun.h"
+#include "tests/support/screenshot_win32.h"
+
+namespace {
+
+constexpr int PAGEWAITMS = 30000;
+// The copy step extracts the whole product before Next comes back.
+constexpr int COPYWAITMS = 180000;
+constexpr int ENDWAITMS = 60000;
+constexpr int POLLMS = 50;
+
+bool Visible(HWND wizard, int id)
+{
+    return IsWindowVisible(GetDlgItem(wizard, id)) != FALSE;
+}
+
+// The page waits for the user once the frame's Next can be pressed, or is gone on the last page.
+bool WaitUntilReady(HWND wizard, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < DWORD(timeoutMs)) {
+        if (!IsWindow(wizard))
+            return false;
+        bool last = !Visible(wizard, IDC_NEXT);
+        if ((last || ROBOT::IsEnabled(GetDlgItem(wizard, IDC_NEXT))) && ROBOT::WaitIdle(wizard))
+            return true;
+        Sleep(POLLMS);
+    }
+    return false;
+}
+
+// After Finish: the final box, or the end of the process.
+void AnswerFinalBox(DWORD process, INSTALLWALK& walk)
+{
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < DWORD(ENDWAITMS)) {
+        if (ROBOT::FindBox(process, POLLMS)) {
+            if (!ROBOT::AnswerBox(process, IDOK, &walk.finalBox))
+                walk.failure = "the final box could not be answered";
+            break;
+        }
+        if (!handle || WaitForSingleObject(handle, 0) == WAIT_OBJECT_0)
+            break;
+    }
+    if (handle)
+        CloseHandle(handle);
+}
+
+} // namespace
+
+std::string PageName(int pageId)
+{
+    switch (pageId) {
+    case IDD_WELCOME:
+        return "welcome";
+    case IDD_LICENSE:
+        return "licence";
+    case IDD_DIR:
+        return "folder";
+    case IDD_COPY:
+        return "copy";
+    case IDD_STARTMENU:
+        return "startmenu";
+    case IDD_ADV:
+        return "advertisement";
+    case IDD_FINISH:
+        return "finish";
+    default:
+        return "page" + std::to_string(pageId);
+    }
+}
+
+INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screenshots,
+                             const PAGEACTION& onPage)
+{
+    INSTALLWALK walk;
+    HWND wizard = WIZARDRUN::WaitForWizard(process, PAGEWAITMS);
+    if (!wizard) {
+        walk.failure = "no wizard";
+        return walk;
+    }
+    for (;;) {
+        HWND page = WIZARDRUN::CurrentPage(wizard);
+        int id = page ? GetDlgCtrlID(page) : 0;
+        if (!page || !WaitUntilReady(wizard, id == IDD_COPY ? COPYWAITMS : PAGEWAITMS)) {
+            walk.failure =
+                "the page after " +
+                (walk.pages.empty() ? std::string("the start") : PageName(walk.pages.back().id)) +
+                " did not come or did not wait for the user";
+            return walk;
+        }
+        if (id == IDD_LICENSE) {
+            ROBOT::Click(GetDlgItem(page, IDC_LICENSE_ACCEPT));
+            WaitUntilReady(wizard, PAGEWAITMS);
+        }
+        WALKEDPAGE seen{id, ROBOT::GetText(GetDlgItem(wizard, IDC_BANNER_TITLE)), {}};
+        if (!screenshots.empty()) {
+            char name[64];
+            snprintf(name, sizeof(name), "%02d-%s.png", int(walk.pages.size()) + 1,
+                     PageName(id).c_str());
+            if (ScreenshotOf(wizard, (screenshots / name).string()))
+                seen.screenshot = screenshots / name;
+        }
+        walk.pages.push_back(seen);
+        if (onPage)
+            onPage(id, page);
+        if (!Visible(wizard, IDC_NEXT))
+            break;
+        if (walk.pages.size() > 20 || !WIZARDRUN::ClickAndWait(wizard, IDC_NEXT)) {
+            walk.failure = "Next on the " + PageName(id) + " page led nowhere";
+            return walk;
+        }
+    }
+    ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+    AnswerFinalBox(process, walk);
+    return walk;
+}
+
+void CloseFolderWindow(const std::filesystem::path& folder, int timeoutMs)
+{
+    HWND window = ROBOT::FindTopWindow(0, folder.filename().string().c_str(), nullptr, timeoutMs);
+    if (!window)
+        return;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ROBOT::WaitGone(window);
+}
