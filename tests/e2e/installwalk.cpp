@@ -88,16 +88,16 @@ INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screens
     for (;;) {
         HWND page = WIZARDRUN::CurrentPage(wizard);
         int id = page ? GetDlgCtrlID(page) : 0;
+        // Next waits for the licence to be accepted.
+        HWND accept = id == IDD_LICENSE ? GetDlgItem(page, IDC_LICENSE_ACCEPT) : nullptr;
+        if (accept && ROBOT::WaitIdle(wizard) && ROBOT::GetCheck(accept) != BST_CHECKED)
+            ROBOT::Click(accept);
         if (!page || !WaitUntilReady(wizard, id == IDD_COPY ? COPYWAITMS : PAGEWAITMS)) {
             walk.failure =
                 "the page after " +
                 (walk.pages.empty() ? std::string("the start") : PageName(walk.pages.back().id)) +
                 " did not come or did not wait for the user";
             return walk;
-        }
-        if (id == IDD_LICENSE) {
-            ROBOT::Click(GetDlgItem(page, IDC_LICENSE_ACCEPT));
-            WaitUntilReady(wizard, PAGEWAITMS);
         }
         WALKEDPAGE seen{id, ROBOT::GetText(GetDlgItem(wizard, IDC_BANNER_TITLE)), {}};
         if (!screenshots.empty()) {
