@@ -1,5 +1,6 @@
 #include "tests/e2e/installwalk.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lang/langids.h"
@@ -13,19 +14,36 @@ constexpr int PAGEWAITMS = 30000;
 constexpr int COPYWAITMS = 180000;
 constexpr int ENDWAITMS = 60000;
 constexpr int POLLMS = 50;
+// The message text of a message box.
+constexpr int MESSAGETEXT = 0xFFFF;
 
 bool Visible(HWND wizard, int id)
 {
     return IsWindowVisible(GetDlgItem(wizard, id)) != FALSE;
 }
 
+// Yes where the box asks, else OK.
+bool AnswerQuestion(DWORD process, INSTALLWALK& walk)
+{
+    HWND box = ROBOT::FindBox(process, 0);
+    ROBOT::BOX seen;
+    if (!box || !GetDlgItem(box, MESSAGETEXT) || !ROBOT::WaitIdle(box) ||
+        !ROBOT::ReadBox(box, &seen))
+        return false;
+    bool yes = std::find(seen.buttons.begin(), seen.buttons.end(), IDYES) != seen.buttons.end();
+    walk.questions.push_back(seen);
+    return ROBOT::PressButton(box, yes ? IDYES : IDOK);
+}
+
 // The page waits for the user once the frame's Next can be pressed, or is gone on the last page.
-bool WaitUntilReady(HWND wizard, int timeoutMs)
+bool WaitUntilReady(DWORD process, HWND wizard, int timeoutMs, INSTALLWALK& walk)
 {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < DWORD(timeoutMs)) {
         if (!IsWindow(wizard))
             return false;
+        if (!ROBOT::IsEnabled(wizard) && AnswerQuestion(process, walk))
+            continue;
         bool last = !Visible(wizard, IDC_NEXT);
         if ((last || ROBOT::IsEnabled(GetDlgItem(wizard, IDC_NEXT))) && ROBOT::WaitIdle(wizard))
             return true;
@@ -40,11 +58,8 @@ void AnswerFinalBox(DWORD process, INSTALLWALK& walk)
     HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
     DWORD start = GetTickCount();
     while (GetTickCount() - start < DWORD(ENDWAITMS)) {
-        if (ROBOT::FindBox(process, POLLMS)) {
-            if (!ROBOT::AnswerBox(process, IDOK, &walk.finalBox))
-                walk.failure = "the final box could not be answered";
+        if (ROBOT::AnswerBox(process, IDOK, &walk.finalBox, POLLMS))
             break;
-        }
         if (!handle || WaitForSingleObject(handle, 0) == WAIT_OBJECT_0)
             break;
     }
@@ -92,7 +107,8 @@ INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screens
         HWND accept = id == IDD_LICENSE ? GetDlgItem(page, IDC_LICENSE_ACCEPT) : nullptr;
         if (accept && ROBOT::WaitIdle(wizard) && ROBOT::GetCheck(accept) != BST_CHECKED)
             ROBOT::Click(accept);
-        if (!page || !WaitUntilReady(wizard, id == IDD_COPY ? COPYWAITMS : PAGEWAITMS)) {
+        int waitMs = id == IDD_COPY ? COPYWAITMS : PAGEWAITMS;
+        if (!page || !WaitUntilReady(process, wizard, waitMs, walk)) {
             walk.failure =
                 "the page after " +
                 (walk.pages.empty() ? std::string("the start") : PageName(walk.pages.back().id)) +

@@ -1,7 +1,8 @@
 #pragma once
 // A whole installation as a user makes it: every page of the wizard of a running setup.exe is
-// looked at, shot and left with Next (the licence accepted first, the copying waited for), the
-// finish page with Finish, and the box that follows answered with OK.
+// looked at, shot and left with Next (the licence accepted first, the copying waited for, its
+// questions answered with Yes), the finish page with Finish, and the box that follows answered
+// with OK.
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,8 @@ struct WALKEDPAGE {
 
 struct INSTALLWALK {
     std::vector<WALKEDPAGE> pages;
+    // The questions on the way (the copy step's, whether to replace a file), answered with Yes.
+    std::vector<ROBOT::BOX> questions;
     // The box after Finish; an empty title when none came.
     ROBOT::BOX finalBox;
     // Empty when the walk reached the end of the wizard; else what stopped it.

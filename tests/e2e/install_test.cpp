@@ -1,0 +1,442 @@
+// Whole installations of the sample product Notekeeper with the real setup.exe, the robot going
+// through every page like a user: the files, the registration, the program group and the desktop
+// shortcut read back through the shell, the firewall exceptions. Each test gives the sample's
+// uninstall key, folders, file types and shortcuts names of its own and removes what it made.
+
+#include <gtest/gtest.h>
+
+#include "frame/win32api.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lang/langids.h"
+#include "tests/e2e/installwalk.h"
+#include "tests/e2e/setuprun.h"
+#include "tests/e2e/wizardrun.h"
+#include "tests/support/fakefirewall_win32.h"
+#include "tests/support/shelllinks_win32.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* UNINSTALLROOT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+const std::vector<int> EVERYPAGE = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD_COPY,
+                                    IDD_STARTMENU, IDD_ADV,     IDD_FINISH};
+
+fs::path Sample()
+{
+    return BinDir().parent_path() / "dist" / "sample";
+}
+
+std::string ShellFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// Each "|"-element's first ";"-field with the tag after it.
+std::string TaggedFirstFields(const std::string& list, const std::string& tag)
+{
+    std::string out;
+    std::istringstream elements(list);
+    std::string element;
+    while (std::getline(elements, element, '|')) {
+        size_t end = element.find(';');
+        std::string first = element.substr(0, end);
+        out += (out.empty() ? "" : "|") + first + tag +
+               (end == std::string::npos ? "" : element.substr(end));
+    }
+    return out;
+}
+
+// A file type's element with the tag after its extension and its class.
+std::string TaggedFileTypes(const std::string& list, const std::string& tag)
+{
+    std::string out;
+    std::istringstream elements(list);
+    std::string element;
+    while (std::getline(elements, element, '|')) {
+        size_t semicolon = element.find(';');
+        size_t equals = element.find('=', semicolon);
+        out += (out.empty() ? "" : "|") + element.substr(0, semicolon) + tag +
+               element.substr(semicolon, equals - semicolon) + tag + element.substr(equals);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> EntryValues(const std::string& key)
+{
+    std::map<std::string, std::string> values;
+    HKEY entry;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (UNINSTALLROOT + key).c_str(), 0, KEY_READ, &entry) !=
+        ERROR_SUCCESS)
+        return values;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof(name);
+        std::string data(1 << 16, '\0');
+        DWORD dataSize = DWORD(data.size());
+        if (RegEnumValueA(entry, i, name, &nameSize, nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+            break;
+        values[name] = data.c_str();
+    }
+    RegCloseKey(entry);
+    return values;
+}
+
+std::string Value(const std::map<std::string, std::string>& values, const char* name)
+{
+    auto found = values.find(name);
+    return found == values.end() ? "<absent>" : found->second;
+}
+
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A shortcut of the sample as the test expects it.
+struct SHORTCUT {
+    std::string name;
+    // For an Internet shortcut the address, else the link's target file (a name alone: the file
+    // found along the search path).
+    std::string target;
+    bool internet = false;
+    std::string arguments;
+    std::string iconFile;
+    int iconIndex = 0;
+};
+
+struct LANGUAGE {
+    const char* name;
+    const char* arguments;
+    const char* module;
+    // The sample's items in this language, before the tag.
+    std::vector<SHORTCUT> items;
+};
+
+const LANGUAGE ENGLISH = {
+    "english",
+    "",
+    "setupenglish.dll",
+    {{"Notekeeper", "notekeeper.exe", false, "", "notekeeper.exe", 0},
+     {"Read me", "notepad.exe", false, "readme.txt", "shell32.dll", 1},
+     {"Notekeeper on the web", "https://www.ombix.com/notekeeper/", true, "", "", 0}}};
+const LANGUAGE GERMAN = {
+    "german",
+    "-LANG ger",
+    "setupgerman.dll",
+    {{"Notekeeper", "notekeeper.exe", false, "", "notekeeper.exe", 0},
+     {"Liesmich", "notepad.exe", false, "readme.txt", "shell32.dll", 1},
+     {"Notekeeper im Web", "https://www.ombix.com/notekeeper/", true, "", "", 0}}};
+
+class InstallRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        tag = " " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+        key =
+            "OmbixInstallE2E" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(runs);
+        folder = fs::path(dir.Path()) / "dist";
+        install = fs::path(dir.Path()) / "Notekeeper";
+        fs::copy(Sample(), folder, fs::copy_options::recursive);
+        userPrograms = ShellFolder(CSIDL_PROGRAMS);
+        commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);
+        desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (UNINSTALLROOT + key).c_str());
+        for (const std::string& type : fileTypes)
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, type.c_str());
+        std::error_code error;
+        for (const fs::path& group : groups) {
+            fs::remove_all(userPrograms / group, error);
+            fs::remove_all(commonPrograms / group, error);
+        }
+        fs::remove(desktop / ("Notekeeper" + tag + ".LNK"), error);
+    }
+    // The sample's setup.cfg under this test's names; keys given first win over the sample's.
+    void Configure(const std::string& group, const std::string& keys = "")
+    {
+        groups.push_back(group);
+        std::ifstream sample(Sample() / "setup.cfg");
+        std::ostringstream config;
+        config << "IniKey=" << key << "\nInstallPath=*" << ConfigValue(install.string())
+               << "\nStartmenuName=" << group << "\n"
+               << keys;
+        std::string line;
+        while (std::getline(sample, line)) {
+            size_t equals = line.find('=');
+            std::string name = line.substr(0, equals);
+            if (name.rfind("StartmenuOpts", 0) == 0) {
+                line = name + "=" + TaggedFirstFields(line.substr(equals + 1), tag);
+            } else if (name == "FileTypes") {
+                line = name + "=" + TaggedFileTypes(line.substr(equals + 1), tag);
+                for (const std::string& element :
+                     {std::string(".nkn"), std::string(".nkt"), std::string("Notekeeper.Note"),
+                      std::string("Notekeeper.Template")})
+                    fileTypes.push_back(element + tag);
+            }
+            config << line << "\n";
+        }
+        std::ofstream(folder / "setup.cfg") << config.str();
+    }
+    // One installation from start to end; the program group's window closed afterwards.
+    INSTALLWALK Install(const char* arguments, const fs::path& screenshots = {},
+                        const PAGEACTION& onPage = nullptr, const fs::path& groupShown = {})
+    {
+        SETUPPROCESS setup(folder, arguments);
+        INSTALLWALK walk = WalkInstallation(setup.Id(), screenshots, onPage);
+        EXPECT_EQ(walk.failure, "");
+        EXPECT_EQ(setup.Finish().exitCode, 0u);
+        if (!groupShown.empty())
+            CloseFolderWindow(groupShown);
+        return walk;
+    }
+
+    void ExpectShortcut(const fs::path& folder, const SHORTCUT& item)
+    {
+        SCOPED_TRACE(item.name);
+        std::string dirname = install.string();
+        if (item.internet) {
+            EXPECT_EQ(ReadInternetShortcut((folder / (item.name + ".URL")).string()), item.target);
+            return;
+        }
+        SHELLLINKSEEN link;
+        ASSERT_TRUE(ReadShellLink((folder / (item.name + ".LNK")).string(), &link));
+        if (fs::path(item.target).has_parent_path() || fs::exists(install / item.target)) {
+            EXPECT_EQ(link.path, (install / item.target).string());
+        } else {
+            EXPECT_TRUE(fs::exists(link.path)) << link.path;
+            EXPECT_EQ(fs::path(link.path).filename().string(), item.target);
+        }
+        EXPECT_EQ(link.arguments, item.arguments);
+        EXPECT_EQ(link.workingFolder, dirname);
+        if (item.iconFile.empty()) {
+            EXPECT_EQ(link.iconPath, "");
+        } else if (fs::exists(install / item.iconFile)) {
+            EXPECT_EQ(link.iconPath, (install / item.iconFile).string());
+        } else {
+            EXPECT_TRUE(fs::exists(link.iconPath)) << link.iconPath;
+            EXPECT_EQ(_stricmp(fs::path(link.iconPath).filename().string().c_str(),
+                               item.iconFile.c_str()),
+                      0);
+        }
+        EXPECT_EQ(link.iconIndex, item.iconIndex);
+    }
+
+    SCRATCHDIR dir;
+    std::string tag, key;
+    fs::path folder, install, userPrograms, commonPrograms, desktop;
+    std::vector<fs::path> groups;
+    std::vector<std::string> fileTypes;
+    static int runs;
+};
+
+int InstallRun::runs = 0;
+
+class CompleteInstallation : public InstallRun, public testing::WithParamInterface<LANGUAGE> {};
+
+TEST_P(CompleteInstallation, EveryPageShownTheProductInstalledAndRegistered)
+{
+    const LANGUAGE& language = GetParam();
+    std::string group = "Notekeeper Install E2E" + tag;
+    Configure(group);
+    fs::path screenshots =
+        BinDir().parent_path() / "screens" / ("install-" + std::string(language.name));
+    fs::remove_all(screenshots);
+    FAKEFIREWALLSERVER firewall;
+    INSTALLWALK walk = Install(language.arguments, screenshots, nullptr, userPrograms / group);
+
+    std::vector<int> pages;
+    for (const WALKEDPAGE& page : walk.pages) {
+        pages.push_back(page.id);
+        EXPECT_GT(fs::exists(page.screenshot) ? fs::file_size(page.screenshot) : 0, 1000u)
+            << PageName(page.id);
+    }
+    EXPECT_EQ(pages, EVERYPAGE);
+    std::string success = ModuleString(language.module, IDS_FINAL_TEXT);
+    success.replace(success.find("$PROGRAM"), 8, "Notekeeper");
+    EXPECT_EQ(walk.finalBox.text, success);
+
+    for (const char* file : {"notekeeper.exe", "service.exe", "readme.txt", "setup.exe",
+                             "setupenglish.dll", "setupgerman.dll", "custom\\company.ini"})
+        EXPECT_TRUE(fs::exists(install / file)) << file;
+    char nkn[64] = "";
+    LONG size = sizeof(nkn);
+    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, (".nkn" + tag).c_str(), nkn, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(nkn), "Notekeeper.Note" + tag);
+
+    std::vector<SHORTCUT> items = language.items;
+    std::string files;
+    for (SHORTCUT& item : items) {
+        item.name += tag;
+        files += (files.empty() ? "" : "|") + item.name;
+    }
+    std::string uninstallName = ModuleString(language.module, IDS_UNINSTALL_SHORTCUT);
+    uninstallName.replace(uninstallName.find("$PROGRAM"), 8, "Notekeeper");
+    items.push_back({uninstallName, "setup.exe", false, "-remove " + key, "setup.exe", 1});
+    files += "|" + uninstallName;
+
+    fs::path groupFolder = userPrograms / group;
+    std::vector<std::string> expected;
+    for (const SHORTCUT& item : items) {
+        ExpectShortcut(groupFolder, item);
+        expected.push_back(item.name + (item.internet ? ".URL" : ".LNK"));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(groupFolder), expected);
+    SHORTCUT onDesktop = items[0];
+    onDesktop.iconFile.clear();
+    ExpectShortcut(desktop, onDesktop);
+
+    std::map<std::string, std::string> entry = EntryValues(key);
+    EXPECT_EQ(Value(entry, "UninstallPath"), install.string());
+    EXPECT_EQ(Value(entry, "UninstallStartmenu"), groupFolder.string());
+    EXPECT_EQ(Value(entry, "UninstallStartmenuFiles"), files);
+    EXPECT_EQ(Value(entry, "UninstallDesktopFiles"), items[0].name);
+    EXPECT_EQ(Value(entry, "UninstallFirewall"), "notekeeper.exe");
+
+    std::vector<FAKEFIREWALLENTRY> ours;
+    for (const FAKEFIREWALLENTRY& exception : firewall.Entries())
+        if (exception.path.rfind(Wide(install.string()), 0) == 0)
+            ours.push_back(exception);
+    EXPECT_EQ(ours, (std::vector<FAKEFIREWALLENTRY>{
+                        {Wide((install / "notekeeper.exe").string()), Wide(items[0].name)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompleteInstallation, testing::Values(ENGLISH, GERMAN),
+                         [](const testing::TestParamInfo<LANGUAGE>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The start-menu page's own choices, the user clicking them.
+PAGEACTION OnStartMenuPage(std::vector<int> clicks)
+{
+    return [clicks](int id, HWND page) {
+        if (id != IDD_STARTMENU)
+            return;
+        for (int control : clicks)
+            ROBOT::Click(GetDlgItem(page, control));
+        ROBOT::WaitIdle(page);
+    };
+}
+
+TEST_F(InstallRun, NoProgramGroupOnlyTheDesktopShortcut)
+{
+    std::string group = "Notekeeper No Group E2E" + tag;
+    Configure(group);
+    bool desktopChecked = false;
+    Install("", {}, [&](int id, HWND page) {
+        if (id != IDD_STARTMENU)
+            return;
+        desktopChecked = ROBOT::GetCheck(GetDlgItem(page, IDC_STARTMENU_DESKTOP)) == BST_CHECKED;
+        OnStartMenuPage({IDC_STARTMENU_NONE})(id, page);
+    });
+    EXPECT_TRUE(desktopChecked);
+    EXPECT_FALSE(fs::exists(userPrograms / group));
+    EXPECT_TRUE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
+    std::map<std::string, std::string> entry = EntryValues(key);
+    EXPECT_EQ(Value(entry, "UninstallStartmenu"), "<absent>");
+    EXPECT_EQ(Value(entry, "UninstallStartmenuFiles"), "<absent>");
+    EXPECT_EQ(Value(entry, "UninstallDesktopFiles"), "Notekeeper" + tag);
+}
+
+TEST_F(InstallRun, DesktopIconZeroOffersNoDesktopShortcut)
+{
+    std::string group = "Notekeeper No Desktop E2E" + tag;
+    Configure(group, "DesktopIcon=0\n");
+    bool boxShown = true;
+    Install(
+        "", {},
+        [&](int id, HWND page) {
+            if (id == IDD_STARTMENU)
+                boxShown = ROBOT::IsVisible(GetDlgItem(page, IDC_STARTMENU_DESKTOP));
+        },
+        userPrograms / group);
+    EXPECT_FALSE(boxShown);
+    EXPECT_TRUE(fs::exists(userPrograms / group / ("Notekeeper" + tag + ".LNK")));
+    EXPECT_FALSE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
+    EXPECT_EQ(Value(EntryValues(key), "UninstallDesktopFiles"), "<absent>");
+}
+
+TEST_F(InstallRun, ProgramGroupForAllUsers)
+{
+    std::string group = "Notekeeper All Users E2E" + tag;
+    Configure(group);
+    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}), commonPrograms / group);
+    EXPECT_TRUE(fs::exists(commonPrograms / group / ("Notekeeper" + tag + ".LNK")));
+    EXPECT_FALSE(fs::exists(userPrograms / group));
+    EXPECT_EQ(Value(EntryValues(key), "UninstallStartmenu"), (commonPrograms / group).string());
+}
+
+TEST_F(InstallRun, ReinstallationElsewhereRenamesTheEarlierGroupInItsPlace)
+{
+    std::string first = "Notekeeper Before E2E" + tag;
+    Configure(first);
+    Install("", {}, nullptr, userPrograms / first);
+    ASSERT_TRUE(fs::exists(userPrograms / first / ("Notekeeper" + tag + ".LNK")));
+
+    std::string second = "Notekeeper After E2E" + tag;
+    Configure(second);
+    // The same version again: the page offers no group at first, the user wants one for all.
+    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}), commonPrograms / second);
+    EXPECT_FALSE(fs::exists(userPrograms / first));
+    EXPECT_TRUE(fs::exists(userPrograms / second / ("Notekeeper" + tag + ".LNK")))
+        << "the earlier group, renamed where it was";
+    EXPECT_TRUE(fs::exists(commonPrograms / second / ("Notekeeper" + tag + ".LNK")));
+    EXPECT_EQ(Value(EntryValues(key), "UninstallStartmenu"), (commonPrograms / second).string());
+}
+
+TEST_F(InstallRun, CancelOnTheStartMenuPageMakesNoShortcuts)
+{
+    std::string group = "Notekeeper Cancelled E2E" + tag;
+    Configure(group);
+    SETUPPROCESS setup(folder, "");
+    HWND wizard = WIZARDRUN::WaitForWizard(setup.Id());
+    ASSERT_NE(wizard, nullptr);
+    for (int i = 0; i < 10 && WIZARDRUN::CurrentPageId(wizard) != IDD_STARTMENU; ++i) {
+        HWND page = WIZARDRUN::CurrentPage(wizard);
+        if (page && GetDlgCtrlID(page) == IDD_LICENSE)
+            ROBOT::SetCheck(GetDlgItem(page, IDC_LICENSE_ACCEPT), BST_CHECKED);
+        // The copy page gives Next back once the product is in place.
+        for (int wait = 0; wait < 1200 && !ROBOT::IsEnabled(GetDlgItem(wizard, IDC_NEXT)); ++wait)
+            Sleep(50);
+        WIZARDRUN::ClickAndWait(wizard, IDC_NEXT);
+    }
+    ASSERT_EQ(WIZARDRUN::CurrentPageId(wizard), IDD_STARTMENU);
+    EXPECT_TRUE(WIZARDRUN::Cancel(setup.Id(), wizard, IDNO));
+    EXPECT_EQ(setup.Finish().exitCode, 0u);
+    EXPECT_FALSE(fs::exists(userPrograms / group));
+    EXPECT_FALSE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
+    std::map<std::string, std::string> entry = EntryValues(key);
+    EXPECT_EQ(Value(entry, "UninstallPath"), install.string()) << "the copy step was done";
+    EXPECT_EQ(Value(entry, "UninstallStartmenu"), "<absent>");
+    EXPECT_EQ(Value(entry, "UninstallDesktopFiles"), "<absent>");
+}
+
+} // namespace
