@@ -83,23 +83,7 @@ std::string TaggedFileTypes(const std::string& list, const std::string& tag)
 
 std::map<std::string, std::string> EntryValues(const std::string& key)
 {
-    std::map<std::string, std::string> values;
-    HKEY entry;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (UNINSTALLROOT + key).c_str(), 0, KEY_READ, &entry) !=
-        ERROR_SUCCESS)
-        return values;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameSize = sizeof(name);
-        std::string data(1 << 16, '\0');
-        DWORD dataSize = DWORD(data.size());
-        if (RegEnumValueA(entry, i, name, &nameSize, nullptr, nullptr,
-                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
-            break;
-        values[name] = data.c_str();
-    }
-    RegCloseKey(entry);
-    return values;
+    return RegistryValues(HKEY_LOCAL_MACHINE, UNINSTALLROOT + key);
 }
 
 std::string Value(const std::map<std::string, std::string>& values, const char* name)

@@ -25,6 +25,7 @@
 #include "base/registry.h"
 #include "lang/langids.h"
 #include "tests/e2e/installwalk.h"
+#include "tests/e2e/setuprun.h"
 #include "tests/support/shelllinks_win32.h"
 
 namespace fs = std::filesystem;
@@ -126,24 +127,11 @@ void ListFolder(const fs::path& folder)
 
 void ListEntry(const std::string& key)
 {
-    HKEY entry;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (UNINSTALLROOT + key).c_str(), 0, KEY_READ, &entry) !=
-        ERROR_SUCCESS)
-        return;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameSize = sizeof(name);
-        std::string data(1 << 16, '\0');
-        DWORD dataSize = DWORD(data.size());
-        if (RegEnumValueA(entry, i, name, &nameSize, nullptr, nullptr,
-                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
-            break;
-        std::string value = data.c_str();
+    for (auto [name, value] : RegistryValues(HKEY_LOCAL_MACHINE, UNINSTALLROOT + key)) {
         if (value.size() > 100)
             value = value.substr(0, 97) + "...";
-        printf("  %-24s %s\n", name, value.c_str());
+        printf("  %-24s %s\n", name.c_str(), value.c_str());
     }
-    RegCloseKey(entry);
 }
 
 void ListShortcut(const fs::path& file)
