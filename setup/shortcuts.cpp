@@ -27,7 +27,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// The assertions keep the names under which installers built from this code report them.
+// The source that the shortcut assertions name.
 constexpr const char* SOURCE = "install";
 constexpr int USERPROGRAMS = 0;
 constexpr int DESKTOP = 8;
