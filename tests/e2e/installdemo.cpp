@@ -82,7 +82,6 @@ int Walk(const fs::path& dist, const fs::path& shots, int argc, char** argv)
     std::string commandLine = Quoted((dist / "setup.exe").string());
     for (int i = 0; i < argc; ++i)
         commandLine += " " + Quoted(argv[i]);
-    fs::create_directories(shots);
     PROCESS_INFORMATION setup{};
     if (!Start(commandLine, dist, false, &setup))
         return 1;

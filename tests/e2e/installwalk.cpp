@@ -95,6 +95,9 @@ INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screens
                              const PAGEACTION& onPage)
 {
     INSTALLWALK walk;
+    std::error_code error;
+    if (!screenshots.empty())
+        std::filesystem::create_directories(screenshots, error);
     HWND wizard = WIZARDRUN::WaitForWizard(process, PAGEWAITMS);
     if (!wizard) {
         walk.failure = "no wizard";

@@ -33,7 +33,7 @@ struct INSTALLWALK {
 using PAGEACTION = std::function<void(int pageId, HWND page)>;
 
 // Walks the wizard of the process. With a folder, each page is shot into it as
-// "NN-name.png" (01-welcome.png, 02-licence.png ...).
+// "NN-name.png" (01-welcome.png, 02-licence.png ...), the folder made when it is missing.
 INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screenshots = {},
                              const PAGEACTION& onPage = nullptr);
 
