@@ -1,24 +1,21 @@
 // Whole installations of the sample product Notekeeper with the real setup.exe, the robot going
 // through every page like a user: the files, the registration, the program group and the desktop
-// shortcut read back through the shell, the firewall exceptions. Each test gives the sample's
-// uninstall key, folders, file types and shortcuts names of its own and removes what it made.
+// shortcut read back through the shell, the firewall exceptions. Each test installs under names of
+// its own (SAMPLEINSTALL) and removes what it made.
 
 #include <gtest/gtest.h>
 
 #include "frame/win32api.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lang/langids.h"
 #include "tests/e2e/installwalk.h"
+#include "tests/e2e/sampleinstall.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/fakefirewall_win32.h"
@@ -29,67 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* UNINSTALLROOT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 const std::vector<int> EVERYPAGE = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD_COPY,
                                     IDD_STARTMENU, IDD_ADV,     IDD_FINISH};
-
-fs::path Sample()
-{
-    return BinDir().parent_path() / "dist" / "sample";
-}
-
-std::string ShellFolder(int csidl)
-{
-    char path[MAX_PATH] = "";
-    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
-    return path;
-}
 
 std::wstring Wide(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
-}
-
-// Each "|"-element's first ";"-field with the tag after it.
-std::string TaggedFirstFields(const std::string& list, const std::string& tag)
-{
-    std::string out;
-    std::istringstream elements(list);
-    std::string element;
-    while (std::getline(elements, element, '|')) {
-        size_t end = element.find(';');
-        std::string first = element.substr(0, end);
-        out += (out.empty() ? "" : "|") + first + tag +
-               (end == std::string::npos ? "" : element.substr(end));
-    }
-    return out;
-}
-
-// A file type's element with the tag after its extension and its class.
-std::string TaggedFileTypes(const std::string& list, const std::string& tag)
-{
-    std::string out;
-    std::istringstream elements(list);
-    std::string element;
-    while (std::getline(elements, element, '|')) {
-        size_t semicolon = element.find(';');
-        size_t equals = element.find('=', semicolon);
-        out += (out.empty() ? "" : "|") + element.substr(0, semicolon) + tag +
-               element.substr(semicolon, equals - semicolon) + tag + element.substr(equals);
-    }
-    return out;
-}
-
-std::map<std::string, std::string> EntryValues(const std::string& key)
-{
-    return RegistryValues(HKEY_LOCAL_MACHINE, UNINSTALLROOT + key);
-}
-
-std::string Value(const std::map<std::string, std::string>& values, const char* name)
-{
-    auto found = values.find(name);
-    return found == values.end() ? "<absent>" : found->second;
 }
 
 std::vector<std::string> Listing(const fs::path& folder)
@@ -102,15 +44,20 @@ std::vector<std::string> Listing(const fs::path& folder)
     return names;
 }
 
+// Where a shortcut's target or icon file is: in the installation folder, or a file of the system
+// found along the search path.
+enum FROM { INSTALLED, SYSTEM };
+
 // A shortcut of the sample as the test expects it.
 struct SHORTCUT {
     std::string name;
-    // For an Internet shortcut the address, else the link's target file (a name alone: the file
-    // found along the search path).
+    // For an Internet shortcut the address, else the link's target file.
     std::string target;
     bool internet = false;
+    FROM targetFrom = INSTALLED;
     std::string arguments;
     std::string iconFile;
+    FROM iconFrom = INSTALLED;
     int iconIndex = 0;
 };
 
@@ -126,122 +73,49 @@ const LANGUAGE ENGLISH = {
     "english",
     "",
     "setupenglish.dll",
-    {{"Notekeeper", "notekeeper.exe", false, "", "notekeeper.exe", 0},
-     {"Read me", "notepad.exe", false, "readme.txt", "shell32.dll", 1},
-     {"Notekeeper on the web", "https://www.ombix.com/notekeeper/", true, "", "", 0}}};
+    {{"Notekeeper", "notekeeper.exe", false, INSTALLED, "", "notekeeper.exe", INSTALLED, 0},
+     {"Read me", "notepad.exe", false, SYSTEM, "readme.txt", "shell32.dll", SYSTEM, 1},
+     {"Notekeeper on the web", "https://www.ombix.com/notekeeper/", true, INSTALLED, "", "", INSTALLED, 0}}};
 const LANGUAGE GERMAN = {
     "german",
     "-LANG ger",
     "setupgerman.dll",
-    {{"Notekeeper", "notekeeper.exe", false, "", "notekeeper.exe", 0},
-     {"Liesmich", "notepad.exe", false, "readme.txt", "shell32.dll", 1},
-     {"Notekeeper im Web", "https://www.ombix.com/notekeeper/", true, "", "", 0}}};
+    {{"Notekeeper", "notekeeper.exe", false, INSTALLED, "", "notekeeper.exe", INSTALLED, 0},
+     {"Liesmich", "notepad.exe", false, SYSTEM, "readme.txt", "shell32.dll", SYSTEM, 1},
+     {"Notekeeper im Web", "https://www.ombix.com/notekeeper/", true, INSTALLED, "", "", INSTALLED, 0}}};
 
-class InstallRun : public testing::Test {
+class InstallRun : public testing::Test, public SAMPLEINSTALL {
 protected:
-    void SetUp() override
+    // A file of the installation by its full name; a system file as a full name that exists.
+    void ExpectFile(const std::string& seen, const std::string& file, FROM from)
     {
-        tag = " " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-        key =
-            "OmbixInstallE2E" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(runs);
-        folder = fs::path(dir.Path()) / "dist";
-        install = fs::path(dir.Path()) / "Notekeeper";
-        fs::copy(Sample(), folder, fs::copy_options::recursive);
-        userPrograms = ShellFolder(CSIDL_PROGRAMS);
-        commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);
-        desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (UNINSTALLROOT + key).c_str());
-        for (const std::string& type : fileTypes)
-            RegDeleteTreeA(HKEY_CLASSES_ROOT, type.c_str());
-        std::error_code error;
-        for (const fs::path& group : groups) {
-            fs::remove_all(userPrograms / group, error);
-            fs::remove_all(commonPrograms / group, error);
+        if (from == INSTALLED) {
+            EXPECT_EQ(seen, (install / file).string());
+            return;
         }
-        fs::remove(desktop / ("Notekeeper" + tag + ".LNK"), error);
-    }
-    // The sample's setup.cfg under this test's names; keys given first win over the sample's.
-    void Configure(const std::string& group, const std::string& keys = "")
-    {
-        groups.push_back(group);
-        std::ifstream sample(Sample() / "setup.cfg");
-        std::ostringstream config;
-        config << "IniKey=" << key << "\nInstallPath=*" << ConfigValue(install.string())
-               << "\nStartmenuName=" << group << "\n"
-               << keys;
-        std::string line;
-        while (std::getline(sample, line)) {
-            size_t equals = line.find('=');
-            std::string name = line.substr(0, equals);
-            if (name.rfind("StartmenuOpts", 0) == 0) {
-                line = name + "=" + TaggedFirstFields(line.substr(equals + 1), tag);
-            } else if (name == "FileTypes") {
-                line = name + "=" + TaggedFileTypes(line.substr(equals + 1), tag);
-                for (const std::string& element :
-                     {std::string(".nkn"), std::string(".nkt"), std::string("Notekeeper.Note"),
-                      std::string("Notekeeper.Template")})
-                    fileTypes.push_back(element + tag);
-            }
-            config << line << "\n";
-        }
-        std::ofstream(folder / "setup.cfg") << config.str();
-    }
-    // One installation from start to end; the program group's window closed afterwards.
-    INSTALLWALK Install(const char* arguments, const fs::path& screenshots = {},
-                        const PAGEACTION& onPage = nullptr, const fs::path& groupShown = {})
-    {
-        SETUPPROCESS setup(folder, arguments);
-        INSTALLWALK walk = WalkInstallation(setup.Id(), screenshots, onPage);
-        EXPECT_EQ(walk.failure, "");
-        EXPECT_EQ(setup.Finish().exitCode, 0u);
-        if (!groupShown.empty())
-            CloseFolderWindow(groupShown);
-        return walk;
+        EXPECT_TRUE(fs::path(seen).is_absolute() && fs::exists(seen)) << seen;
+        EXPECT_EQ(_stricmp(fs::path(seen).filename().string().c_str(), file.c_str()), 0) << seen;
     }
 
     void ExpectShortcut(const fs::path& folder, const SHORTCUT& item)
     {
         SCOPED_TRACE(item.name);
-        std::string dirname = install.string();
         if (item.internet) {
             EXPECT_EQ(ReadInternetShortcut((folder / (item.name + ".URL")).string()), item.target);
             return;
         }
         SHELLLINKSEEN link;
         ASSERT_TRUE(ReadShellLink((folder / (item.name + ".LNK")).string(), &link));
-        if (fs::path(item.target).has_parent_path() || fs::exists(install / item.target)) {
-            EXPECT_EQ(link.path, (install / item.target).string());
-        } else {
-            EXPECT_TRUE(fs::exists(link.path)) << link.path;
-            EXPECT_EQ(fs::path(link.path).filename().string(), item.target);
-        }
+        ExpectFile(link.path, item.target, item.targetFrom);
         EXPECT_EQ(link.arguments, item.arguments);
-        EXPECT_EQ(link.workingFolder, dirname);
-        if (item.iconFile.empty()) {
+        EXPECT_EQ(link.workingFolder, install.string());
+        if (item.iconFile.empty())
             EXPECT_EQ(link.iconPath, "");
-        } else if (fs::exists(install / item.iconFile)) {
-            EXPECT_EQ(link.iconPath, (install / item.iconFile).string());
-        } else {
-            EXPECT_TRUE(fs::exists(link.iconPath)) << link.iconPath;
-            EXPECT_EQ(_stricmp(fs::path(link.iconPath).filename().string().c_str(),
-                               item.iconFile.c_str()),
-                      0);
-        }
+        else
+            ExpectFile(link.iconPath, item.iconFile, item.iconFrom);
         EXPECT_EQ(link.iconIndex, item.iconIndex);
     }
-
-    SCRATCHDIR dir;
-    std::string tag, key;
-    fs::path folder, install, userPrograms, commonPrograms, desktop;
-    std::vector<fs::path> groups;
-    std::vector<std::string> fileTypes;
-    static int runs;
 };
-
-int InstallRun::runs = 0;
 
 class CompleteInstallation : public InstallRun, public testing::WithParamInterface<LANGUAGE> {};
 
@@ -254,7 +128,7 @@ TEST_P(CompleteInstallation, EveryPageShownTheProductInstalledAndRegistered)
         BinDir().parent_path() / "screens" / ("install-" + std::string(language.name));
     fs::remove_all(screenshots);
     FAKEFIREWALLSERVER firewall;
-    INSTALLWALK walk = Install(language.arguments, screenshots, nullptr, userPrograms / group);
+    INSTALLWALK walk = Install(language.arguments, screenshots);
 
     std::vector<int> pages;
     for (const WALKEDPAGE& page : walk.pages) {
@@ -283,7 +157,8 @@ TEST_P(CompleteInstallation, EveryPageShownTheProductInstalledAndRegistered)
     }
     std::string uninstallName = ModuleString(language.module, IDS_UNINSTALL_SHORTCUT);
     uninstallName.replace(uninstallName.find("$PROGRAM"), 8, "Notekeeper");
-    items.push_back({uninstallName, "setup.exe", false, "-remove " + key, "setup.exe", 1});
+    items.push_back(
+        {uninstallName, "setup.exe", false, INSTALLED, "-remove " + key, "setup.exe", INSTALLED, 1});
     files += "|" + uninstallName;
 
     fs::path groupFolder = userPrograms / group;
@@ -298,7 +173,7 @@ TEST_P(CompleteInstallation, EveryPageShownTheProductInstalledAndRegistered)
     onDesktop.iconFile.clear();
     ExpectShortcut(desktop, onDesktop);
 
-    std::map<std::string, std::string> entry = EntryValues(key);
+    std::map<std::string, std::string> entry = Entry();
     EXPECT_EQ(Value(entry, "UninstallPath"), install.string());
     EXPECT_EQ(Value(entry, "UninstallStartmenu"), groupFolder.string());
     EXPECT_EQ(Value(entry, "UninstallStartmenuFiles"), files);
@@ -344,7 +219,7 @@ TEST_F(InstallRun, NoProgramGroupOnlyTheDesktopShortcut)
     EXPECT_TRUE(desktopChecked);
     EXPECT_FALSE(fs::exists(userPrograms / group));
     EXPECT_TRUE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
-    std::map<std::string, std::string> entry = EntryValues(key);
+    std::map<std::string, std::string> entry = Entry();
     EXPECT_EQ(Value(entry, "UninstallStartmenu"), "<absent>");
     EXPECT_EQ(Value(entry, "UninstallStartmenuFiles"), "<absent>");
     EXPECT_EQ(Value(entry, "UninstallDesktopFiles"), "Notekeeper" + tag);
@@ -355,45 +230,42 @@ TEST_F(InstallRun, DesktopIconZeroOffersNoDesktopShortcut)
     std::string group = "Notekeeper No Desktop E2E" + tag;
     Configure(group, "DesktopIcon=0\n");
     bool boxShown = true;
-    Install(
-        "", {},
-        [&](int id, HWND page) {
-            if (id == IDD_STARTMENU)
-                boxShown = ROBOT::IsVisible(GetDlgItem(page, IDC_STARTMENU_DESKTOP));
-        },
-        userPrograms / group);
+    Install("", {}, [&](int id, HWND page) {
+        if (id == IDD_STARTMENU)
+            boxShown = ROBOT::IsVisible(GetDlgItem(page, IDC_STARTMENU_DESKTOP));
+    });
     EXPECT_FALSE(boxShown);
     EXPECT_TRUE(fs::exists(userPrograms / group / ("Notekeeper" + tag + ".LNK")));
     EXPECT_FALSE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
-    EXPECT_EQ(Value(EntryValues(key), "UninstallDesktopFiles"), "<absent>");
+    EXPECT_EQ(Value(Entry(), "UninstallDesktopFiles"), "<absent>");
 }
 
 TEST_F(InstallRun, ProgramGroupForAllUsers)
 {
     std::string group = "Notekeeper All Users E2E" + tag;
     Configure(group);
-    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}), commonPrograms / group);
+    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}));
     EXPECT_TRUE(fs::exists(commonPrograms / group / ("Notekeeper" + tag + ".LNK")));
     EXPECT_FALSE(fs::exists(userPrograms / group));
-    EXPECT_EQ(Value(EntryValues(key), "UninstallStartmenu"), (commonPrograms / group).string());
+    EXPECT_EQ(Value(Entry(), "UninstallStartmenu"), (commonPrograms / group).string());
 }
 
 TEST_F(InstallRun, ReinstallationElsewhereRenamesTheEarlierGroupInItsPlace)
 {
     std::string first = "Notekeeper Before E2E" + tag;
     Configure(first);
-    Install("", {}, nullptr, userPrograms / first);
+    Install("");
     ASSERT_TRUE(fs::exists(userPrograms / first / ("Notekeeper" + tag + ".LNK")));
 
     std::string second = "Notekeeper After E2E" + tag;
     Configure(second);
     // The same version again: the page offers no group at first, the user wants one for all.
-    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}), commonPrograms / second);
+    Install("", {}, OnStartMenuPage({IDC_STARTMENU_ALLUSERS}));
     EXPECT_FALSE(fs::exists(userPrograms / first));
     EXPECT_TRUE(fs::exists(userPrograms / second / ("Notekeeper" + tag + ".LNK")))
         << "the earlier group, renamed where it was";
     EXPECT_TRUE(fs::exists(commonPrograms / second / ("Notekeeper" + tag + ".LNK")));
-    EXPECT_EQ(Value(EntryValues(key), "UninstallStartmenu"), (commonPrograms / second).string());
+    EXPECT_EQ(Value(Entry(), "UninstallStartmenu"), (commonPrograms / second).string());
 }
 
 TEST_F(InstallRun, CancelOnTheStartMenuPageMakesNoShortcuts)
@@ -417,7 +289,7 @@ TEST_F(InstallRun, CancelOnTheStartMenuPageMakesNoShortcuts)
     EXPECT_EQ(setup.Finish().exitCode, 0u);
     EXPECT_FALSE(fs::exists(userPrograms / group));
     EXPECT_FALSE(fs::exists(desktop / ("Notekeeper" + tag + ".LNK")));
-    std::map<std::string, std::string> entry = EntryValues(key);
+    std::map<std::string, std::string> entry = Entry();
     EXPECT_EQ(Value(entry, "UninstallPath"), install.string()) << "the copy step was done";
     EXPECT_EQ(Value(entry, "UninstallStartmenu"), "<absent>");
     EXPECT_EQ(Value(entry, "UninstallDesktopFiles"), "<absent>");
