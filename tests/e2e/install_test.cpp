@@ -137,6 +137,7 @@ TEST_P(CompleteInstallation, EveryPageShownTheProductInstalledAndRegistered)
             << PageName(page.id);
     }
     EXPECT_EQ(pages, EVERYPAGE);
+    EXPECT_TRUE(walk.questions.empty()) << "a new installation asks nothing on the way";
     std::string success = ModuleString(language.module, IDS_FINAL_TEXT);
     success.replace(success.find("$PROGRAM"), 8, "Notekeeper");
     EXPECT_EQ(walk.finalBox.text, success);
