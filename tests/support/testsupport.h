@@ -48,3 +48,23 @@ public:
 private:
     std::string path;
 };
+
+#ifdef _WIN32
+// A fresh folder right below the drive's root, removed with its content. The folder picker walks
+// its tree down to the initial folder one level at a time, and every level costs seconds under
+// Wine: picker tests choose from here instead of from the deep temporary folder.
+class SHALLOWFOLDER {
+public:
+    SHALLOWFOLDER();
+    ~SHALLOWFOLDER();
+    SHALLOWFOLDER(const SHALLOWFOLDER&) = delete;
+    SHALLOWFOLDER& operator=(const SHALLOWFOLDER&) = delete;
+    // The folder's long name, as the picker shows and returns it.
+    const std::string& Path() const { return path; }
+    // Its last component, as the picker's tree shows it.
+    std::string Name() const { return path.substr(path.find_last_of('\\') + 1); }
+
+private:
+    std::string path;
+};
+#endif
