@@ -109,19 +109,42 @@ int Walk(const fs::path& dist, const fs::path& shots, int argc, char** argv)
     return 0;
 }
 
+std::string Files(uintmax_t count)
+{
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+// The files right in the folder one by one, each folder below it as a count: a product has more
+// files than a screen shows.
 void ListFolder(const fs::path& folder)
 {
     std::error_code error;
     std::vector<std::string> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        std::string name = fs::relative(entry.path(), folder).string();
-        lines.push_back(entry.is_directory()
-                            ? name + "\\"
-                            : name + "  (" + std::to_string(entry.file_size(error)) + " bytes)");
+    uintmax_t files = 0, bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (!entry.is_directory()) {
+            uintmax_t size = entry.file_size(error);
+            lines.push_back(name + "  (" + std::to_string(size) + " bytes)");
+            ++files;
+            bytes += size;
+            continue;
+        }
+        uintmax_t inside = 0, insideBytes = 0;
+        for (const auto& below : fs::recursive_directory_iterator(entry.path(), error))
+            if (!below.is_directory()) {
+                ++inside;
+                insideBytes += below.file_size(error);
+            }
+        lines.push_back(name + "\\  (" + Files(inside) + ", " + std::to_string(insideBytes) +
+                        " bytes)");
+        files += inside;
+        bytes += insideBytes;
     }
     std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines)
         printf("  %s\n", line.c_str());
+    printf("  %s, %ju bytes in all\n", Files(files).c_str(), bytes);
 }
 
 void ListEntry(const std::string& key)

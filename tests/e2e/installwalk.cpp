@@ -52,6 +52,29 @@ bool WaitUntilReady(DWORD process, HWND wizard, int timeoutMs, INSTALLWALK& walk
     return false;
 }
 
+// Next, and the page after it: the questions on the way (the folder's, the copying's) answered.
+// Only a page that is still there once the wizard waits for the user counts: a step that passes
+// itself over shows its page for a moment.
+bool LeavePage(DWORD process, HWND wizard, INSTALLWALK& walk)
+{
+    HWND before = WIZARDRUN::CurrentPage(wizard);
+    if (!ROBOT::Click(GetDlgItem(wizard, IDC_NEXT)))
+        return false;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < DWORD(PAGEWAITMS)) {
+        if (!IsWindow(wizard))
+            return false;
+        if (!ROBOT::IsEnabled(wizard) && AnswerQuestion(process, walk))
+            continue;
+        HWND page = WIZARDRUN::CurrentPage(wizard);
+        if (page && page != before && ROBOT::WaitIdle(wizard) &&
+            WIZARDRUN::CurrentPage(wizard) == page)
+            return true;
+        Sleep(POLLMS);
+    }
+    return false;
+}
+
 // After Finish: the final box, or the end of the process.
 void AnswerFinalBox(DWORD process, INSTALLWALK& walk)
 {
@@ -131,7 +154,7 @@ INSTALLWALK WalkInstallation(DWORD process, const std::filesystem::path& screens
             onPage(id, page);
         if (!Visible(wizard, IDC_NEXT))
             break;
-        if (walk.pages.size() > 20 || !WIZARDRUN::ClickAndWait(wizard, IDC_NEXT)) {
+        if (walk.pages.size() > 20 || !LeavePage(process, wizard, walk)) {
             walk.failure = "Next on the " + PageName(id) + " page led nowhere";
             return walk;
         }
