@@ -21,6 +21,7 @@ HASH gSetupConfig;
 STRING gInstallDir;
 STRING gInstallType;
 STRING gProgramGroupDir;
+STRING gAllUsersGroup;
 STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;
