@@ -1,12 +1,18 @@
 // Unattended runs of the real setup.exe with the sample product Notekeeper: no window at any
-// moment, the safe answers, and the exit codes of the failures.
+// moment (of any process), what an interactive installation makes, the safe answers, and the
+// exit codes of the failures with nothing registered. Each run installs under names of its own
+// (SAMPLEINSTALL) and removes what it made.
 
 #include <gtest/gtest.h>
 
+#include "frame/win32api.h"
+
+#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,26 +20,16 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/exitcodes.h"
-#include "setup/setupmain.h"
 #include "tests/e2e/filelock.h"
+#include "tests/e2e/sampleinstall.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/windowwatch.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/fakefirewall_win32.h"
+#include "tests/support/shelllinks_win32.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* ENTRY = "OmbixQuietE2E";
-constexpr const char* FILETYPES =
-    ".nkquiete2e;Ombix.QuietE2E.Note=Notekeeper note;notekeeper.exe \"%1\";notekeeper.exe,1;"
-    "{textedit}";
-const char* const TYPEKEYS[] = {".nkquiete2e", "Ombix.QuietE2E.Note"};
-
-fs::path Sample()
-{
-    return BinDir().parent_path() / "dist" / "sample";
-}
 
 std::string Joined(const std::vector<std::string>& lines)
 {
@@ -43,36 +39,15 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
-std::string EntryValue(const char* name)
+void Replace(std::string& text, const std::string& what, const std::string& with)
 {
-    char data[4096] = "";
-    DWORD size = sizeof(data);
-    std::string key = std::string(UNINSTALLKEY) + ENTRY;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) !=
-        ERROR_SUCCESS)
-        return "<absent>";
-    return data;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
 }
 
-bool KeyExists(HKEY root, const std::string& path)
+std::string Narrow(const std::wstring& text)
 {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// What an installation registers: the uninstall entry and the file types.
-std::vector<std::string> Registered()
-{
-    std::vector<std::string> found;
-    if (KeyExists(HKEY_LOCAL_MACHINE, std::string(UNINSTALLKEY) + ENTRY))
-        found.push_back(ENTRY);
-    for (const char* key : TYPEKEYS)
-        if (KeyExists(HKEY_CLASSES_ROOT, key))
-            found.push_back(key);
-    return found;
+    return std::string(text.begin(), text.end());
 }
 
 std::vector<ZIPMEMBER> Members(const fs::path& archive)
@@ -101,154 +76,272 @@ void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
     f.put(char(~byte));
 }
 
-class UnattendedRun : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = fs::path(dir.Path()) / "dist";
-        install = fs::path(dir.Path()) / "Apps" / "Notekeeper";
-        fs::create_directories(folder);
-        MakeDistribution(folder);
-        for (const char* archive : {"setup.fil", "custom.fil"})
-            fs::copy_file(Sample() / archive, folder / archive);
-        // The sample's setup.cfg under this test's names: of two equal keys the first wins.
-        std::ofstream(folder / "setup.cfg") << "IniKey=" << ENTRY << "\nFileTypes=" << FILETYPES
-                                            << "\n" << ReadText(Sample() / "setup.cfg");
-        Clean();
-    }
-    void TearDown() override { Clean(); }
-    static void Clean()
-    {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
-        for (const char* key : TYPEKEYS)
-            RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
-    }
-    // A run of setup.exe with the arguments; every window that shows meanwhile, of any process,
-    // goes into shown.
-    SETUPRUN Run(const std::string& arguments, std::vector<std::string>& shown,
-                 std::initializer_list<const char*> expectedAssertions = {})
-    {
-        WINDOWWATCH watch(0);
-        SETUPRUN run = RunSetup(folder, arguments, IDOK, expectedAssertions);
-        shown = watch.Seen();
-        EXPECT_FALSE(run.hung);
-        return run;
-    }
-    std::string Quiet(const std::string& more = "") const
-    {
-        return "/QUIET \"/DIR:" + install.string() + "\" \"/LOGIT:" + LogFile().string() + "\" " +
-               more;
-    }
-    fs::path LogFile() const { return fs::path(dir.Path()) / "quiet.log"; }
-    std::string Log() const { return ReadText(LogFile()); }
-
-    SCRATCHDIR dir;
-    fs::path folder, install;
-};
-
-TEST_F(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
+bool KeyExists(HKEY root, const std::string& path)
 {
-    fs::remove(folder / "setup.cfg");
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// A key with its text values and its subkeys, a line each.
+void DumpKey(HKEY root, const std::string& path, std::vector<std::string>& lines)
+{
+    if (!KeyExists(root, path))
+        return;
+    lines.push_back(path);
+    for (const auto& [name, value] : RegistryValues(root, path))
+        lines.push_back(path + " " + name + "=" + value);
+    HKEY key;
+    RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
+    std::vector<std::string> subkeys;
+    char name[256];
+    for (DWORD i = 0, size = sizeof(name);
+         RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, size = sizeof(name))
+        subkeys.push_back(name);
+    RegCloseKey(key);
+    for (const std::string& subkey : subkeys)
+        DumpKey(root, path + "\\" + subkey, lines);
+}
+
+// The shortcuts of a folder whose names carry the tag, as the shell reads them.
+void DumpShortcuts(const fs::path& folder, const std::string& tag, std::vector<std::string>& lines)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(tag) == std::string::npos)
+            continue;
+        std::string file = entry.path().string();
+        SHELLLINKSEEN link;
+        if (ReadShellLink(file, &link))
+            lines.push_back(name + " -> " + link.path + " " + link.arguments + " in " +
+                            link.workingFolder + " icon " + link.iconPath + "," +
+                            std::to_string(link.iconIndex));
+        else
+            lines.push_back(name + " -> " + ReadInternetShortcut(file));
+    }
+}
+
+// Everything the sample's installation made: its files, the uninstall entry, the file types, the
+// program group and the desktop shortcut, the firewall exceptions; the names of this sample and
+// the folder it went to replaced, so that two installations compare.
+std::string Made(const SAMPLEINSTALL& sample, const fs::path& folder,
+                 const FAKEFIREWALLSERVER& firewall)
+{
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        lines.push_back("file " + fs::relative(entry.path(), folder).generic_string());
+    std::map<std::string, std::string> values = sample.Entry();
+    for (const auto& [name, value] : values)
+        lines.push_back("entry " + name + "=" + value);
+    for (const std::string& type : sample.fileTypes)
+        DumpKey(HKEY_CLASSES_ROOT, type, lines);
+    std::string group = Value(values, "UninstallStartmenu");
+    if (group != "<absent>")
+        DumpShortcuts(group, sample.tag, lines);
+    DumpShortcuts(sample.desktop, sample.tag, lines);
+    for (const FAKEFIREWALLENTRY& entry : firewall.Entries())
+        lines.push_back("firewall " + Narrow(entry.path) + " " + Narrow(entry.name));
+    std::sort(lines.begin(), lines.end());
+    std::string all = Joined(lines);
+    Replace(all, sample.key, "<key>");
+    Replace(all, sample.tag, "<tag>");
+    Replace(all, folder.string(), "<folder>");
+    return all;
+}
+
+// What tells of an installation in the registry, the start menu and on the desktop.
+std::vector<std::string> Registered(const SAMPLEINSTALL& sample)
+{
+    std::vector<std::string> found;
+    if (!sample.Entry().empty())
+        found.push_back("entry " + sample.key);
+    for (const std::string& type : sample.fileTypes)
+        if (KeyExists(HKEY_CLASSES_ROOT, type))
+            found.push_back("type " + type);
+    for (const fs::path& group : sample.groups)
+        for (const fs::path& programs : {sample.userPrograms, sample.commonPrograms})
+            if (fs::exists(programs / group))
+                found.push_back("group " + (programs / group).string());
+    std::vector<std::string> desktop;
+    DumpShortcuts(sample.desktop, sample.tag, desktop);
+    found.insert(found.end(), desktop.begin(), desktop.end());
+    return found;
+}
+
+// A run of setup.exe from the sample's distribution; every window that shows meanwhile, of any
+// process, goes into shown.
+SETUPRUN WatchedRun(const SAMPLEINSTALL& sample, const std::string& arguments,
+                    std::vector<std::string>& shown,
+                    std::initializer_list<const char*> expectedAssertions = {})
+{
+    WINDOWWATCH watch(0);
+    SETUPRUN run = RunSetup(sample.folder, arguments, IDOK, expectedAssertions);
+    shown = watch.Seen();
+    EXPECT_FALSE(run.hung);
+    return run;
+}
+
+fs::path LogFile(const SAMPLEINSTALL& sample)
+{
+    return fs::path(sample.dir.Path()) / "quiet.log";
+}
+
+// The unattended run into the folder, with a log.
+std::string Quiet(const SAMPLEINSTALL& sample, const fs::path& folder, const std::string& more = "")
+{
+    return "/QUIET \"/DIR:" + folder.string() + "\" \"/LOGIT:" + LogFile(sample).string() + "\" " +
+           more;
+}
+
+TEST(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
+{
+    SAMPLEINSTALL sample;
+    fs::remove(sample.folder / "setup.cfg");
     std::vector<std::string> shown;
-    SETUPRUN run = Run("", shown);
+    SETUPRUN run = WatchedRun(sample, "", shown);
     EXPECT_EQ(run.exitCode, 0u) << "an interactive run ends with 0 whatever happened";
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(Joined(shown), "#32770 '" + run.boxes[0].title + "'\n");
 }
 
-TEST_F(UnattendedRun, InstallsIntoTheChosenFolderWithoutAnyWindow)
+// The start-menu page's choices as /GROUP and /DESKTOP give them.
+struct STARTMENUCHOICE {
+    int group;
+    bool desktop;
+};
+
+class UnattendedInstallation : public testing::TestWithParam<STARTMENUCHOICE> {};
+
+TEST_P(UnattendedInstallation, MakesWithoutAnyWindowWhatTheWizardMakes)
 {
+    const STARTMENUCHOICE choice = GetParam();
+    FAKEFIREWALLSERVER firewall;
+    SAMPLEINSTALL interactive;
+    interactive.Configure("Notekeeper Quiet E2E" + interactive.tag);
+    interactive.Install("", {}, [&](int id, HWND page) {
+        if (id != IDD_STARTMENU)
+            return;
+        ROBOT::Click(GetDlgItem(page, IDC_STARTMENU_USER + choice.group - 1));
+        HWND desktop = GetDlgItem(page, IDC_STARTMENU_DESKTOP);
+        if ((ROBOT::GetCheck(desktop) == BST_CHECKED) != choice.desktop)
+            ROBOT::Click(desktop);
+        ROBOT::WaitIdle(page);
+    });
+    std::string wizardMade = Made(interactive, interactive.install, firewall);
+    firewall.SetEntries({});
+
+    SAMPLEINSTALL quiet;
+    quiet.Configure("Notekeeper Quiet E2E" + quiet.tag);
+    fs::path folder = fs::path(quiet.dir.Path()) / "Apps" / "Notekeeper";
     std::vector<std::string> shown;
-    SETUPRUN run = Run(Quiet(), shown);
+    SETUPRUN run = WatchedRun(quiet, Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
+                                                              " /DESKTOP:" +
+                                                              std::to_string(choice.desktop)),
+                              shown);
     EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
     EXPECT_EQ(Joined(shown), "");
     EXPECT_TRUE(run.boxes.empty());
-
-    for (const ZIPMEMBER& member : Members(folder / "setup.fil")) {
-        if (member.Name == "dummy.tmp")
-            continue;
-        EXPECT_TRUE(fs::exists(install / member.Name)) << member.Name;
-    }
-    EXPECT_TRUE(fs::exists(install / "custom" / "company.ini"));
-    EXPECT_EQ(ReadText(install / "setup.exe"), ReadText(folder / "setup.exe"));
-    EXPECT_EQ(EntryValue("UninstallPath"), install.string());
-    EXPECT_EQ(EntryValue("UninstallString"),
-              "\"" + install.string() + "\\Setup.exe\" -remove \"" + ENTRY + "\"");
-    EXPECT_EQ(EntryValue("UninstallRootClasses"), ".nkquiete2e|Ombix.QuietE2E.Note");
-
-    // Again, over the installed copy: the files the user may have changed are kept, and /DIR
-    // does not move a reinstallation.
-    std::ofstream(install / "notekeeper.ini") << "my settings";
-    std::ofstream(install / "notes" / "welcome.nkn") << "my note";
-    fs::remove(install / "readme.txt");
-    std::string otherFolder = (fs::path(dir.Path()) / "Elsewhere").string();
-    run = Run("/QUIET \"/DIR:" + otherFolder + "\"", shown);
-    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
-    EXPECT_EQ(Joined(shown), "");
-    EXPECT_EQ(ReadText(install / "notekeeper.ini"), "my settings");
-    EXPECT_EQ(ReadText(install / "notes" / "welcome.nkn"), "my note");
-    EXPECT_TRUE(fs::exists(install / "readme.txt"));
-    EXPECT_FALSE(fs::exists(otherFolder));
-    EXPECT_EQ(EntryValue("UninstallPath"), install.string());
+    EXPECT_FALSE(fs::exists(quiet.install)) << "the folder of the switch, not the default";
+    EXPECT_EQ(Made(quiet, folder, firewall), wizardMade);
+    EXPECT_NE(wizardMade.find("entry UninstallPath=<folder>\n"), std::string::npos);
 }
 
-TEST_F(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
+INSTANTIATE_TEST_SUITE_P(StartMenu, UnattendedInstallation,
+                         testing::Values(STARTMENUCHOICE{1, true}, STARTMENUCHOICE{2, false},
+                                         STARTMENUCHOICE{3, true}),
+                         [](const testing::TestParamInfo<STARTMENUCHOICE>& info) {
+                             return "group" + std::to_string(info.param.group) +
+                                    (info.param.desktop ? "desktop" : "");
+                         });
+
+TEST(UnattendedRun, AReinstallationKeepsTheFilesTheUserMayHaveChanged)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper Quiet Again E2E" + sample.tag);
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    ASSERT_EQ(WatchedRun(sample, Quiet(sample, folder), shown).exitCode, DWORD(SETUPEXIT_OK));
+
+    std::ofstream(folder / "notekeeper.ini") << "my settings";
+    std::ofstream(folder / "notes" / "welcome.nkn") << "my note";
+    fs::remove(folder / "readme.txt");
+    // The same version is installed: /DIR does not move it.
+    fs::path elsewhere = fs::path(sample.dir.Path()) / "Elsewhere";
+    SETUPRUN run = WatchedRun(sample, Quiet(sample, elsewhere), shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_EQ(ReadText(folder / "notekeeper.ini"), "my settings");
+    EXPECT_EQ(ReadText(folder / "notes" / "welcome.nkn"), "my note");
+    EXPECT_TRUE(fs::exists(folder / "readme.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_EQ(Value(sample.Entry(), "UninstallPath"), folder.string());
+    EXPECT_NE(ReadText(LogFile(sample)).find("answered No"), std::string::npos);
+}
+
+TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
 {
     ZIPMEMBER readme;
-    for (const ZIPMEMBER& member : Members(folder / "setup.fil"))
+    for (const ZIPMEMBER& member : Members(SampleDistribution() / "setup.fil"))
         if (member.Name == "readme.txt")
             readme = member;
     ASSERT_GT(readme.CompressedSize, 1u);
     const struct CASE {
         const char* name;
-        std::function<void(const fs::path& folder)> prepare;
+        std::function<void(const fs::path& distribution, const fs::path& folder)> prepare;
         std::string arguments;
         int exitCode;
         const char* logged;
     } cases[] = {
-        {"no setup.cfg", [](const fs::path& f) { fs::remove(f / "setup.cfg"); }, "",
-         SETUPEXIT_NOCONFIG, "ErrorMsgBox"},
+        {"no setup.cfg", [](const fs::path& d, const fs::path&) { fs::remove(d / "setup.cfg"); },
+         "", SETUPEXIT_NOCONFIG, "ErrorMsgBox"},
         {"no handheld manager",
-         [](const fs::path& f) {
-             std::string keys = ReadText(f / "setup.cfg");
-             std::ofstream(f / "setup.cfg") << "ActiveSyncInstall=1\n" << keys;
+         [](const fs::path& d, const fs::path&) {
+             std::string keys = ReadText(d / "setup.cfg");
+             std::ofstream(d / "setup.cfg") << "ActiveSyncInstall=1\n" << keys;
          },
          "", SETUPEXIT_COMPONENT, "ErrorMsgBox"},
-        {"no setup.fil", [](const fs::path& f) { fs::remove(f / "setup.fil"); }, "",
-         SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
-        {"setup.fil cut in half",
-         [](const fs::path& f) { fs::resize_file(f / "setup.fil", fs::file_size(f / "setup.fil") / 2); },
+        {"no setup.fil", [](const fs::path& d, const fs::path&) { fs::remove(d / "setup.fil"); },
          "", SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
-        {"a damaged member", [&](const fs::path& f) { DamageMember(f / "setup.fil", readme); }, "",
+        {"setup.fil cut in half",
+         [](const fs::path& d, const fs::path&) {
+             fs::resize_file(d / "setup.fil", fs::file_size(d / "setup.fil") / 2);
+         },
+         "", SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
+        {"a damaged member",
+         [&](const fs::path& d, const fs::path&) { DamageMember(d / "setup.fil", readme); }, "",
          SETUPEXIT_ARCHIVE, "readme.txt could not be extracted"},
-        {"a bad switch", [](const fs::path&) {}, "/GROUP:4", SETUPEXIT_BADSWITCH, "/GROUP:4"},
+        {"a bad switch", [](const fs::path&, const fs::path&) {}, "/GROUP:4",
+         SETUPEXIT_BADSWITCH, "/GROUP:4"},
+        {"a file held open",
+         [](const fs::path&, const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream(f / "readme.txt") << "open elsewhere";
+         },
+         "", SETUPEXIT_WRITE, "readme.txt could not be extracted"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir.Path());
-        SetUp();
-        c.prepare(folder);
+        SAMPLEINSTALL sample;
+        sample.Configure("Notekeeper Quiet Failure E2E" + sample.tag);
+        fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+        c.prepare(sample.folder, folder);
+        std::unique_ptr<FILELOCK> lock;
+        if (fs::exists(folder / "readme.txt"))
+            lock = std::make_unique<FILELOCK>(folder / "readme.txt");
         std::vector<std::string> shown;
         // The reader reports the archive it cannot list.
-        SETUPRUN run = Run(Quiet(c.arguments), shown, {"error==FALSE"});
+        SETUPRUN run = WatchedRun(sample, Quiet(sample, folder, c.arguments), shown, {"error==FALSE"});
         EXPECT_EQ(run.exitCode, DWORD(c.exitCode));
         EXPECT_EQ(Joined(shown), "");
-        EXPECT_TRUE(Registered().empty());
-        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        EXPECT_EQ(Joined(Registered(sample)), "");
+        std::string log = ReadText(LogFile(sample));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
 }
 
-TEST_F(UnattendedRun, AFileHeldOpenIsNotRetried)
-{
-    fs::create_directories(install);
-    std::ofstream(install / "readme.txt") << "open elsewhere";
-    FILELOCK lock(install / "readme.txt");
-    std::vector<std::string> shown;
-    SETUPRUN run = Run(Quiet(), shown);
-    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_WRITE));
-    EXPECT_EQ(Joined(shown), "");
-    EXPECT_TRUE(Registered().empty());
-    EXPECT_NE(Log().find("readme.txt could not be extracted"), std::string::npos);
-}
-
-}  // namespace
+} // namespace
