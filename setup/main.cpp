@@ -1,8 +1,12 @@
 #include "setup/setupmain.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/filename.h"
+#include "base/osys.h"
+#include "base/osysfile.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
 #include "frame/approot.h"
@@ -10,8 +14,11 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "setup/configkeys.h"
+#include "setup/feedback.h"
+#include "setup/relaunch.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
+#include "setup/uninstall.h"
 #include "ui/msgbox.h"
 
 #include <shellapi.h>
@@ -24,6 +31,8 @@ STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;
 STRING gUninstallAppName;
+STRING gUninstallPath;
+STRING gRemoveUserData;
 
 namespace {
 
@@ -204,7 +213,151 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     return result;
 }
 
+
+// ---- The uninstaller's start ----
+
+constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
+constexpr const char* MISSINGTITLE = "Ombix Uninstall";
+constexpr const char* MISSINGTEXT = "Files missing or this software has already been uninstalled!";
+constexpr const char* LOCALTITLE = "Uninst";
+constexpr const char* LOCALTEXT = "Cannot copy to temp directory. Local uninstall.";
+// How long the relaunched copy waits for the first process to let go of the product's mutex.
+constexpr int MUTEXWAITMS = 5000;
+constexpr int MUTEXPOLLMS = 100;
+
+// The product's single-instance guard, open until the process ends or hands over to its copy.
+std::unique_ptr<MUTEXSEM> gUninstallMutex;
+
+// True when this process is the product's only uninstaller now. The copy started by the first
+// process waits a little: the first one may not have closed its handle yet.
+bool TakeUninstallMutex(bool wait)
+{
+    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    for (int waited = 0;; waited += MUTEXPOLLMS) {
+        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            gUninstallMutex = std::move(mutex);
+            return true;
+        }
+        mutex.reset();
+        if (!wait || waited >= MUTEXWAITMS)
+            break;
+        OSYS::Sleep(MUTEXPOLLMS);
+    }
+    LOGIT("SETUP::RunUninstall another uninstaller of %s runs\n", gUninstallAppName.Text());
+    return false;
+}
+
+void ReadUninstallEntry()
+{
+    gUninstallPath = STRING();
+    gUninstallAppName = STRING();
+    if (!gUninstallKey.IsEmpty()) {
+        // Read only: a key without an entry must not leave an empty entry behind.
+        REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
+        entry.Read("UninstallPath", gUninstallPath);
+        entry.Read("AppName", gUninstallAppName);
+    }
+    if (gUninstallAppName.IsEmpty())
+        gUninstallAppName = gUninstallKey;
+    gUninstallAppName.MakeNonNull();
+}
+
+STRING TempFolder()
+{
+    const char* temp = getenv("TEMP");
+    return temp ? STRING(temp) : STRING();
+}
+
+// Starts the copy of the program in a folder of its own below TEMP. True when this process is
+// to end: the copy runs, or another uninstaller took over meanwhile.
+bool RelaunchFromTemp(const STRING& program, const STRING& temp)
+{
+    if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
+        return false;
+    STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
+    if (libraries.Count() < 2)
+        return false;
+    STRING folder = CopyProgramToNewFolder(temp, program, libraries);
+    if (!folder.HasBuffer())
+        return false;
+    // The copy takes the mutex over: if this process still held it, the copy would take itself
+    // for a second uninstaller and end without removing anything.
+    gUninstallMutex.reset();
+    STRING copy = FILENAME(folder, FILENAME(program).GetName());
+    STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
+    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr, 0))
+        return true;
+    LOGIT("SETUP::RunUninstall the copy in %s did not start\n", folder.Text());
+    OSYS::DeleteTree(folder, "*", true);
+    return !TakeUninstallMutex(false);
+}
+
+void ChooseUninstallHook()
+{
+    // The terminal product's hooks win over a hook library here.
+    if (gUninstallKey == "VOK5")
+        fpNewSetupHook = NewSetupHookVOK5;
+    else if (gUninstallKey == "VOK6")
+        fpNewSetupHook = NewSetupHookVOK6;
+}
+
+void RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
+{
+    SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
+    CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
+                     0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
+    wizard.SetHook(fpNewSetupHook);
+    wizard.RunSteps(steps, STEPFINISH);
+    CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+}
+
 }  // namespace
+
+void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT])
+{
+    const STEP removal[] = {
+        {STEPUNINSTWELCOME, 2932, 2933, 2013, 0, StepUninstWelcome, 0},
+        {STEPUNINSTOPTIONS, 2934, 2935, 2014, 0, StepUninstOptions, 0},
+        {STEPFINISH, 2936, 2937, 2015, 0, StepUninstRemove, 0},
+    };
+    memset(steps, 0, sizeof(steps));
+    memcpy(steps, removal, sizeof(removal));
+    steps[UNINSTALLSTEPCOUNT - 1].idstep = STEPGUARD;
+}
+
+int RunUninstall(const char* programPath)
+{
+    STEP steps[UNINSTALLSTEPCOUNT];
+    FillUninstallSteps(steps);
+    gUninstallKey = GetArgValue("REMOVE", 0);
+    ReadUninstallEntry();
+    STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
+    caption.Replace("Ombix", gUninstallAppName.Buffer);
+    bool final = TestArg("FINAL");
+    if (!TakeUninstallMutex(final))
+        return 0;
+    if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
+        ErrorMsgBox(nullptr, MISSINGTITLE, MISSINGTEXT);
+        return 0;
+    }
+    STRING question = OSYS::GetStringFromResource(IDS_UNINST_QUESTION);
+    question.Replace("$PROGRAM", gUninstallAppName.Buffer);
+    STRING program(programPath);
+    STRING temp = TempFolder();
+    if (!final) {
+        if (!YesNoMsgBox(nullptr, caption.Text(), question.Text()))
+            return 0;
+        if (RelaunchFromTemp(program, temp))
+            return 0;
+        InfoMsgBox(nullptr, LOCALTITLE, LOCALTEXT);
+    }
+    ChooseUninstallHook();
+    RunUninstallWizard(steps, caption);
+    if (RunsFromRelaunchFolder(program, temp))
+        DeleteAtRestart(FILENAME(program).GetPath());
+    return 0;
+}
 
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
 {
@@ -253,7 +406,6 @@ int SetupMain()
     return 0;
 }
 
-int UninstallMain(const char*) { return 0; }
 
 int AppMain(int argc, char** argv, char**)
 {
@@ -274,7 +426,7 @@ int AppMain(int argc, char** argv, char**)
     int exitCode = 0;
     if (!RunScriptCommand(exitCode) && !TestArgValue("ORDER")) {
         if (TestArgValue("REMOVE"))
-            UninstallMain(self);
+            RunUninstall(self);
         else
             SetupMain();
     }
