@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,159 @@ TEST_F(Uninstall, KeepingTheDataRemovesTheInstallationFromACopyBelowTemp)
             pending.push_back(Lower(file));
     EXPECT_THAT(pending, testing::UnorderedElementsAreArray(copies));
     EXPECT_EQ(pending.back(), Lower(removal.copyFolder.string())) << "the folder after its files";
+}
+
+TEST_F(Uninstall, RemovingEverythingAsksAndNoShowsTheOptionsAgain)
+{
+    InstallByHand();
+    Touch(install / "notes" / "mine.txt");
+    // The product's data folder in the user's application data, where it may go as a whole.
+    fs::path data = fs::path(OSYS::GetSystemPath(5).Text()) / "Ombix" / key;
+    Touch(data / "settings.ini");
+    bool hadCompanyKey = KeyExists(HKEY_CURRENT_USER, "Software\\Ombix");
+    WriteString(HKEY_CURRENT_USER, "Software\\Ombix\\" + key, "ApplicationDataDir", data.string());
+
+    REMOVAL removal = RemoveWithCopy(install, key, {IDC_UNINST_REMOVEALL, {IDNO, IDYES}});
+
+    EXPECT_EQ(removal.wizard.pages, (std::vector<int>{IDD_UNINST_WELCOME, IDD_UNINST_OPTIONS,
+                                                      IDD_UNINST_OPTIONS, IDD_UNINST_REMOVE}));
+    ASSERT_EQ(removal.wizard.confirmations.size(), 2u);
+    std::string confirmation = ModuleString("setupenglish.dll", IDS_REMOVEALL_CONFIRM1) +
+                               ModuleString("setupenglish.dll", IDS_REMOVEALL_CONFIRM2);
+    confirmation.replace(confirmation.find("$PROGRAM"), 8, APPNAME);
+    confirmation.replace(confirmation.find("$DIR"), 4, install.string());
+    for (const ROBOT::BOX& box : removal.wizard.confirmations) {
+        EXPECT_EQ(box.title, ModuleString("setupenglish.dll", IDS_UNINSTALL_CAPTION));
+        EXPECT_EQ(Flat(box.text), Flat(confirmation));
+    }
+    EXPECT_TRUE(removal.wizard.allTextShown);
+    EXPECT_FALSE(removal.wizard.keepTextShown);
+    EXPECT_FALSE(fs::exists(install)) << "the installation folder with the user's own files";
+    EXPECT_TRUE(fs::exists(install.parent_path()));
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_TRUE(fs::exists(data.parent_path()));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Ombix\\" + key));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
+
+    std::error_code ec;
+    fs::remove(data.parent_path(), ec);
+    if (!hadCompanyKey)
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ombix");
+}
+
+TEST_F(Uninstall, WithoutAnEntryOrItsFolderTheRemovalSaysFilesAreMissing)
+{
+    InstallByHand();
+    // Written as the installation of an earlier version would have left it.
+    std::string other = key + "-nopath";
+    WriteString(HKEY_LOCAL_MACHINE, UNINSTALLKEYS + other, "AppName", APPNAME);
+    const struct {
+        const char* name;
+        std::string arguments;
+    } cases[] = {
+        {"no key", "-remove"},
+        {"a key without an entry", "-remove \"" + key + "-none\""},
+        {"an entry without a folder", "-remove \"" + other + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SETUPRUN run = RunSetup(install, c.arguments);
+        EXPECT_EQ(run.exitCode, 0u);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].title, "Ombix Uninstall");
+        EXPECT_EQ(run.boxes[0].text, "Files missing or this software has already been uninstalled!");
+    }
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UNINSTALLKEYS + key + "-none"))
+        << "no empty entry left behind";
+    EXPECT_TRUE(fs::is_empty(temp));
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (UNINSTALLKEYS + other).c_str());
+}
+
+TEST_F(Uninstall, WithoutAppNameTheKeyNamesTheProductAndASecondUninstallerEndsSilently)
+{
+    InstallByHand(false);
+    SETUPPROCESS first(install, "-remove \"" + key + "\"");
+    HWND question = ROBOT::FindBox(first.Id(), 30000);
+    ASSERT_NE(question, nullptr);
+    ROBOT::BOX seen;
+    ROBOT::ReadBox(question, &seen);
+    EXPECT_EQ(seen.title, Caption(key));
+    EXPECT_EQ(Flat(seen.text), Flat(Question(key)));
+
+    SETUPRUN second = RunSetup(install, "-remove \"" + key + "\"");
+    EXPECT_EQ(second.exitCode, 0u);
+    EXPECT_TRUE(second.boxes.empty());
+
+    ASSERT_TRUE(ROBOT::AnswerBox(first.Id(), IDNO, nullptr));
+    EXPECT_EQ(first.Finish().exitCode, 0u);
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
+}
+
+TEST_F(Uninstall, TheCopyWaitsForTheMutexThatTheFirstProcessStillHolds)
+{
+    InstallByHand();
+    SETUPPROCESS first(install, "-remove \"" + key + "\"");
+    ASSERT_NE(ROBOT::FindBox(first.Id(), 30000), nullptr);
+    // Started as the first process starts its copy, while the first one still runs.
+    SETUPPROCESS copy(install, "-remove \"" + key + "\" -final");
+    Sleep(1000);
+    ASSERT_TRUE(ROBOT::AnswerBox(first.Id(), IDNO, nullptr));
+    EXPECT_EQ(first.Finish().exitCode, 0u);
+    HWND wizard = WIZARDRUN::WaitForWizard(copy.Id());
+    ASSERT_NE(wizard, nullptr) << "the copy gave up";
+    EXPECT_TRUE(WIZARDRUN::Cancel(copy.Id(), wizard, IDNO));
+    EXPECT_EQ(copy.Finish().exitCode, 0u);
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
+}
+
+TEST_F(Uninstall, WithoutACopyBelowTempTheRemovalRunsInPlace)
+{
+    struct {
+        const char* name;
+        std::function<void()> prepare;
+    } const cases[] = {
+        {"one language module", [&] { fs::remove(install / "setupgerman.dll"); }},
+        {"TEMP names no folder", [&] { _putenv(("TEMP=" + (root / "none").string()).c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallByHand();
+        c.prepare();
+        SETUPPROCESS setup(install, "-remove \"" + key + "\"");
+        ROBOT::BOX question, local;
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDYES, &question, 30000));
+        ROBOT::WaitGone(question.window);
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &local, 30000));
+        EXPECT_EQ(local.title, "Uninst");
+        EXPECT_EQ(local.text, "Cannot copy to temp directory. Local uninstall.");
+        WIZARDSEEN seen = DriveWizard(setup.Id(), {IDC_UNINST_KEEP, {}});
+        EXPECT_EQ(seen.pages, THREEPAGES);
+        EXPECT_EQ(setup.Finish().exitCode, 0u);
+        for (const char* name : {"notes.exe", "readme.txt", "data/other.cfg"})
+            EXPECT_FALSE(fs::exists(install / name)) << name;
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
+        EXPECT_TRUE(fs::is_empty(temp));
+        _putenv(("TEMP=" + temp.string()).c_str());
+    }
+}
+
+TEST_F(Uninstall, TheKeyVok6ChoosesTheProductHookOverALibrary)
+{
+    std::string vok = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VOK6";
+    if (KeyExists(HKEY_LOCAL_MACHINE, vok))
+        GTEST_SKIP() << "the terminal product is installed in this prefix";
+    UseHook();
+    MakeDistribution(install);
+    WriteString(HKEY_LOCAL_MACHINE, vok, "UninstallPath", install.string());
+    fs::path log = root / "setup.log";
+    SETUPRUN run = WIZARDRUN::RunSetupLeavingWizard(install, "-remove vok6 -final \"/LOGIT:" +
+                                                                 log.string() + "\"");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, vok.c_str());
+    EXPECT_EQ(run.exitCode, 0u);
+    std::string text = ReadText(log);
+    EXPECT_NE(text.find("SETUP::NewSetupHookVOK 3 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("SETUP::NewSetupHookVOK 4 0"), std::string::npos);
+    EXPECT_EQ(ReadText(hookLog), "") << "the library's new-style entry is not used";
 }
 
 } // namespace
