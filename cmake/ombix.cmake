@@ -87,3 +87,13 @@ function(ombix_test_properties name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wineprefix)
   endif()
 endfunction()
+
+# windres names no dependencies of a resource script: the files that res/setup.rc takes in are
+# declared for the targets of the calling folder, so that a changed licence text or picture
+# rebuilds the programs that carry it.
+function(ombix_program_resource_inputs)
+  file(GLOB inputs ${PROJECT_SOURCE_DIR}/res/*.txt ${PROJECT_SOURCE_DIR}/res/*.bmp
+       ${PROJECT_SOURCE_DIR}/res/*.manifest ${PROJECT_SOURCE_DIR}/res/icons/*.ico)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/res/setup.rc PROPERTIES
+                              OBJECT_DEPENDS "${inputs}")
+endfunction()

@@ -1,5 +1,5 @@
 // Ids of the program's own resources: icons that pages and configurations name by number,
-// and the finish picture.
+// the finish picture and the built-in licence texts.
 #ifndef RES_RESIDS_H
 #define RES_RESIDS_H
 
@@ -22,5 +22,9 @@
 #define IDI_MAILSEND        551
 
 #define IDB_FINISH          2070  // pure red stands for the button face colour
+
+// The built-in licence agreements, UTF-8 text with "$PROGRAM" where the product belongs.
+#define IDR_LICENSE_ENGLISH 2101
+#define IDR_LICENSE_GERMAN  2102
 
 #endif

@@ -2,37 +2,12 @@
 // delete a function here when its real one lands.
 #include "setup/setupdialog.h"
 
-int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepLicense(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
 int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();
 }
 
 int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepAdv(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
-int StepFinish(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();
 }

@@ -21,6 +21,9 @@ namespace {
 // The pages of the engine's steps, in the order of the step table.
 const std::vector<int> ENGINEPAGES = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD_COPY,
                                       IDD_STARTMENU, IDD_ADV,     IDD_FINISH};
+// What the user sees of them without an advertisement.
+const std::vector<int> WITHOUTADVERT = {IDD_WELCOME, IDD_LICENSE,   IDD_DIR,
+                                        IDD_COPY,    IDD_STARTMENU, IDD_FINISH};
 
 std::string Flat(std::string text)
 {
@@ -60,6 +63,10 @@ protected:
     {
         std::vector<int> pages = {CurrentPageId(wizard)};
         while (IsWindowVisible(GetDlgItem(wizard, IDC_NEXT)) && pages.size() < 20) {
+            // Next waits for the licence to be accepted.
+            if (pages.back() == IDD_LICENSE)
+                ROBOT::SetCheck(ROBOT::FindControl(CurrentPage(wizard), IDC_LICENSE_ACCEPT),
+                                BST_CHECKED);
             HWND page = ClickAndWait(wizard, IDC_NEXT);
             if (!page)
                 break;
@@ -87,7 +94,7 @@ TEST_F(WizardRun, CompletedRunWithAHookLibrary)
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(ROBOT::GetText(wizard), "Hooked Setup");
-    EXPECT_EQ(WalkToTheLastPage(wizard), ENGINEPAGES);
+    EXPECT_EQ(WalkToTheLastPage(wizard), WITHOUTADVERT);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(wizard, IDC_BACK)));
     EXPECT_EQ(ROBOT::GetText(GetDlgItem(wizard, IDC_CANCEL)),
               ModuleString("setupenglish.dll", IDS_FINISH_BUTTON));
@@ -141,7 +148,8 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
 
 TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
 {
-    fs::copy_file(BinDir().parent_path() / "dist" / "sample" / "setup.cfg", folder / "setup.cfg");
+    for (const char* file : {"setup.cfg", "advert.txt"})
+        fs::copy_file(BinDir().parent_path() / "dist" / "sample" / file, folder / file);
     SETUPPROCESS setup(folder, "-LANG ger");
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
@@ -150,6 +158,8 @@ TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
     EXPECT_EQ(WalkToTheLastPage(wizard), ENGINEPAGES);
     EXPECT_EQ(ROBOT::GetText(GetDlgItem(wizard, IDC_CANCEL)),
               ModuleString("setupgerman.dll", IDS_FINISH_BUTTON));
+    EXPECT_EQ(ROBOT::GetText(GetDlgItem(CurrentPage(wizard), IDC_FINISH_TEXT)),
+              "Notekeeper ist bereit. Starten Sie es aus der Programmgruppe oder vom Desktop.");
     ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
     ROBOT::BOX final;
     ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &final, 30000));

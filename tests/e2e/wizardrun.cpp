@@ -44,7 +44,9 @@ HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
         if (!IsWindow(wizard) || !IsWindowVisible(wizard) || !IsWindowEnabled(wizard))
             return nullptr;
         HWND page = CurrentPage(wizard);
-        if (page && page != before && ROBOT::WaitIdle(wizard))
+        // A step that passes itself over shows its page for a moment: only the page that is
+        // still there once the wizard waits for the user counts.
+        if (page && page != before && ROBOT::WaitIdle(wizard) && CurrentPage(wizard) == page)
             return page;
         if (Elapsed(start, timeoutMs))
             return nullptr;

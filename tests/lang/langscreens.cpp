@@ -2,7 +2,11 @@
 // wizard and its pages fill them, and writes one PNG per template and language. The pages are
 // shown inside the program's own wizard frame, walked through step by step as a user would.
 //
-//   langscreens [module folder] [output folder]     (defaults: "." and "screens")
+//   langscreens [module folder] [output folder] [sample folder]
+//
+// (defaults: "." and "screens"). With the folder of a sample distribution the pages that the
+// program fills itself (welcome, licence, folder, advertisement, finish) are shot once more, as
+// the program's own steps fill them from the sample's setup.cfg: "sample-<language>-<id>.png".
 //
 // The pictures are taken from the screen, so the program needs a display (Xvfb under Wine).
 #include <windows.h>
@@ -16,7 +20,9 @@
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "res/resids.h"
+#include "setup/configkeys.h"
 #include "setup/setupdialog.h"
+#include "setup/setupmain.h"
 
 namespace {
 
@@ -488,6 +494,91 @@ int ShootWizard(HMODULE module, const LANGUAGE& language, bool uninstall, const 
     return gShooting.failures + int(gShooting.pages.size() - gShooting.next);
 }
 
+// ---- the sample product, through the program's own steps ----
+
+// The steps whose pages come from the engine itself, as the sample product's setup.cfg fills them.
+struct SAMPLEWALK {
+    std::string out;
+    const LANGUAGE* language = nullptr;
+    STEP engine[SETUPSTEPCOUNT] = {};
+    HWND frame = nullptr;
+    UINT_PTR timer = 0;
+    int shots = 0;
+    int failures = 0;
+} gSample;
+
+// Takes the picture of the page as the step left it, then acts as the user: accepts the licence
+// and moves on.
+void CALLBACK ShootAndGoOn(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    HWND page = FindWindowExA(gSample.frame, nullptr, "#32770", nullptr);
+    int id = GetDlgCtrlID(page);
+    bool ok = Capture(gSample.frame, gSample.out + "\\sample-" + gSample.language->tag + "-" +
+                                         std::to_string(id) + ".png");
+    gSample.failures += ok ? 0 : 1;
+    ++gSample.shots;
+    if (id == IDD_LICENSE) {
+        HWND accept = GetDlgItem(page, IDC_LICENSE_ACCEPT);
+        SendMessageA(accept, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_LICENSE_ACCEPT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(accept));
+    }
+    bool last = !IsWindowVisible(GetDlgItem(gSample.frame, IDC_NEXT));
+    PostMessageA(GetDlgItem(gSample.frame, last ? IDC_CANCEL : IDC_NEXT), BM_CLICK, 0, 0);
+}
+
+int ShootSampleStep(SETUPDIALOGBOX* wizard, DATADIALOG* page)
+{
+    gSample.frame = wizard->hWnd;
+    if (gSample.timer)
+        KillTimer(nullptr, gSample.timer);
+    gSample.timer = SetTimer(nullptr, 0, 300, ShootAndGoOn);
+    for (const STEP& step : gSample.engine)
+        if (step.iddialog == page->Id && step.callback)
+            return step.callback(wizard, page);
+    return NAV_LEAVE;
+}
+
+// Welcome, licence, folder, advertisement and finish of the sample distribution in the folder.
+int ShootSample(HMODULE module, const LANGUAGE& language, const std::string& sample,
+                const std::string& out)
+{
+    gSample = SAMPLEWALK{};
+    gSample.out = out;
+    gSample.language = &language;
+    FillSetupSteps(gSample.engine);
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    if (!SetCurrentDirectoryA(sample.c_str()) || !gSetupConfig.Load("setup.cfg")) {
+        std::printf("FAILED to read %s\\setup.cfg\n", sample.c_str());
+        SetCurrentDirectoryA(saved);
+        return 1;
+    }
+    FoldLanguageKeys(gSetupConfig, Text(module, IDS_LANGUAGE_SUFFIX).c_str());
+    gProductTitle =
+        ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
+    gInstallType = STRING();
+    gInstallDir = DefaultInstallDir(STRING(), false, ConfigText(gSetupConfig, "InstallPath"),
+                                    STRING("C:\\Program Files\\"));
+    std::vector<STEP> steps;
+    for (const STEP& step : gSample.engine)
+        for (int id : {STEPWELCOME, STEPLICENSE, STEPDIR, STEPADV, STEPFINISH})
+            if (step.idstep == id) {
+                steps.push_back(step);
+                steps.back().callback = ShootSampleStep;
+            }
+    steps.push_back(STEP{});
+    std::string caption = Text(module, IDS_SETUP_CAPTION);
+    ReplaceAll(caption, "Ombix", ConfigText(gSetupConfig, "AppName").Text());
+    {
+        SETUPDIALOGBOX wizard(STRING(caption.c_str()), STRING(""));
+        wizard.RunSteps(steps.data(), int(steps.size()), STEPFINISH);
+    }
+    SetCurrentDirectoryA(saved);
+    return gSample.failures + (gSample.shots == 5 ? 0 : 1);
+}
+
 bool ShootMail(HMODULE module, const LANGUAGE& language, const std::string& out)
 {
     HWND box = CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_MAIL), nullptr, PlainProc, 0);
@@ -520,6 +611,7 @@ int main(int argc, char** argv)
 {
     std::string modules = argc > 1 ? argv[1] : ".";
     std::string out = argc > 2 ? argv[2] : "screens";
+    std::string sample = argc > 3 ? argv[3] : "";
     CreateDirectoryA(out.c_str(), nullptr);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -536,6 +628,8 @@ int main(int argc, char** argv)
         gLanguageModule = module;
         for (bool uninstall : {false, true})
             failures += ShootWizard(module, language, uninstall, out);
+        if (!sample.empty())
+            failures += ShootSample(module, language, sample, out);
         failures += ShootMail(module, language, out) ? 0 : 1;
         FreeLibrary(module);
     }

@@ -46,6 +46,12 @@ int WINAPI DrivingHook(int event, int value, INT_PTR a3, INT_PTR, INT_PTR, INT_P
         int button = value == gRun.cancelAt ? IDC_CANCEL : IDC_NEXT;
         PostMessageA(GetDlgItem(frame, button), BM_CLICK, 0, 0);
     }
+    if (event == HOOK_AFTERSTEP) {
+        // A step that passes over its page leaves the click meant for it behind.
+        MSG stale;
+        while (PeekMessageA(&stale, nullptr, BM_CLICK, BM_CLICK, PM_REMOVE)) {
+        }
+    }
     if (event == HOOK_FINISHED)
         detail = "boxes " + std::to_string(gRun.questions->Asked().size());
     gRun.events.push_back({event, value, detail});
@@ -104,7 +110,7 @@ protected:
     {
         std::ofstream(fs::path(dir.Path()) / "setup.cfg")
             << "AppName=Notekeeper\nAppVersion=2.10\nInstallPath=*" << ConfigValue(install.string())
-            << "\nDeleteAfterExtract=a.txt||b.txt\n"
+            << "\nDeleteAfterExtract=a.txt||b.txt\nInstallLicenseAgree=1\n"
             << extra;
         for (const char* name : {"a.txt", "b.txt", "keep.txt"})
             std::ofstream(install / name) << name;
@@ -177,7 +183,7 @@ TEST_F(SetupRunTest, NoFinalPopupAndTheTerminalProductOpenNothing)
 
     std::ofstream(fs::path(dir.Path()) / "setup.cfg")
         << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << ConfigValue(install.string())
-        << "\nNoFinalPopup=1\n";
+        << "\nNoFinalPopup=1\nInstallLicenseAgree=1\n";
     fs::path group = fs::path(dir.Path()) / "VOK group";
     fs::create_directories(group);
     gProgramGroupDir = STRING(group.string().c_str());

@@ -45,12 +45,19 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR timer, DWORD)
 
 int RunPageWith(SETUPDIALOGBOX& wizard, DATADIALOG& page, std::vector<USERACTION> actions)
 {
+    STEPFUNC runPage = [](SETUPDIALOGBOX* w, DATADIALOG*) { return w->RunPage(); };
+    return RunStepWith(runPage, wizard, page, std::move(actions));
+}
+
+int RunStepWith(STEPFUNC step, SETUPDIALOGBOX& wizard, DATADIALOG& page,
+                std::vector<USERACTION> actions)
+{
     gRunning.wizard = &wizard;
     gRunning.page = &page;
     gRunning.actions.assign(actions.begin(), actions.end());
     UINT_PTR tick = SetTimer(nullptr, 0, TICKMS, NextAction);
     UINT_PTR watchdog = SetTimer(nullptr, 0, WATCHDOGMS, Watchdog);
-    int code = wizard.RunPage();
+    int code = step(&wizard, &page);
     KillTimer(nullptr, tick);
     KillTimer(nullptr, watchdog);
     gRunning = RUNNING{};

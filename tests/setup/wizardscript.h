@@ -17,6 +17,10 @@ using USERACTION = std::function<void(SETUPDIALOGBOX& wizard, DATADIALOG& page)>
 
 // Shows the page and lets the user act on it; ends with the page's code.
 int RunPageWith(SETUPDIALOGBOX& wizard, DATADIALOG& page, std::vector<USERACTION> actions);
+// Runs a step function on its page, the user acting while the step shows the page; ends with
+// the step's code. Actions left when the step returns without showing its page are dropped.
+int RunStepWith(STEPFUNC step, SETUPDIALOGBOX& wizard, DATADIALOG& page,
+                std::vector<USERACTION> actions);
 
 USERACTION Click(int frameButton);
 // A WM_COMMAND to the frame as the dialog manager sends it for Enter without a default button.
