@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr int GEOCLASSNATION = 16;
 constexpr int RCDATA = 10;
 

@@ -16,7 +16,6 @@ VISIT gVisit;
 namespace {
 
 constexpr int ENDSTEP = 99;
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 int PlayStep(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
