@@ -84,15 +84,6 @@ void Touch(const fs::path& file, const std::string& content = "x")
     std::ofstream(file, std::ios::binary) << content;
 }
 
-std::string Flat(const std::string& text)
-{
-    std::string flat;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            flat += c;
-    return flat;
-}
-
 class Uninstall : public testing::Test {
 protected:
     void SetUp() override
@@ -187,18 +178,6 @@ protected:
         _putenv(("OMBIX_HOOKLOG=" + hookLog.string()).c_str());
     }
 
-    std::vector<std::string> FilesLeft(const fs::path& folder) const
-    {
-        std::vector<std::string> left;
-        if (!fs::exists(folder))
-            return left;
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            std::string name = fs::relative(entry.path(), folder).generic_string();
-            left.push_back(entry.is_directory() ? name + "/" : name);
-        }
-        return left;
-    }
-
     std::string Caption(const std::string& name) const
     {
         std::string caption = ModuleString("setupenglish.dll", IDS_UNINSTALL_CAPTION);
@@ -218,13 +197,13 @@ protected:
 TEST_F(Uninstall, NoToTheQuestionChangesNothing)
 {
     InstallByHand();
-    std::vector<std::string> before = FilesLeft(install);
+    std::vector<std::string> before = FilesBelow(install);
     SETUPRUN run = RunSetup(install, "-remove \"" + key + "\"", IDNO);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].title, Caption(APPNAME));
     EXPECT_EQ(Flat(run.boxes[0].text), Flat(Question(APPNAME)));
-    EXPECT_EQ(FilesLeft(install), before);
+    EXPECT_EQ(FilesBelow(install), before);
     EXPECT_TRUE(fs::is_empty(temp)) << "nothing copied";
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, className));
@@ -261,10 +240,10 @@ TEST_F(Uninstall, KeepingTheDataRemovesTheInstallationFromACopyBelowTemp)
     EXPECT_FALSE(removal.wizard.allTextShown);
 
     // What the protection keeps, with the folders that hold it; a file of the user's own.
-    EXPECT_THAT(FilesLeft(install),
+    EXPECT_THAT(FilesBelow(install),
                 UnorderedElementsAre("admin.ini", "data/", "data/admin.ini", "data/keep.cfg",
                                      "notes/", "notes/mine.txt"));
-    EXPECT_THAT(FilesLeft(group), UnorderedElementsAre("mine.txt"));
+    EXPECT_THAT(FilesBelow(group), UnorderedElementsAre("mine.txt"));
     EXPECT_FALSE(fs::exists(desktopLink));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, extension));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, className));

@@ -172,6 +172,18 @@ REMOVAL RemoveWithCopy(const fs::path& folder, const std::string& key, const CHO
     return removal;
 }
 
+std::vector<std::string> FilesBelow(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (!fs::exists(folder))
+        return names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).generic_string();
+        names.push_back(entry.is_directory() ? name + "/" : name);
+    }
+    return names;
+}
+
 std::vector<std::string> PendingDeletes()
 {
     std::vector<std::string> files;

@@ -47,6 +47,10 @@ struct REMOVAL {
 REMOVAL RemoveWithCopy(const std::filesystem::path& folder, const std::string& key,
                        const CHOICE& choice);
 
+// Everything below the folder, as relative names with "/", folders ending in "/"; empty when the
+// folder is missing.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
+
 // The system's list of files to delete at the next restart (without the "\??\" prefix).
 std::vector<std::string> PendingDeletes();
 // Takes the entries below folder off that list again.

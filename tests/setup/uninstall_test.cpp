@@ -27,6 +27,7 @@
 namespace fs = std::filesystem;
 using testing::UnorderedElementsAre;
 using UNINSTALLRUN::CHOICE;
+using UNINSTALLRUN::FilesBelow;
 
 namespace {
 
@@ -37,18 +38,6 @@ void Touch(const fs::path& file)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << file.filename().string();
-}
-
-std::vector<std::string> Left(const fs::path& folder)
-{
-    std::vector<std::string> left;
-    if (!fs::exists(folder))
-        return left;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string name = fs::relative(entry.path(), folder).generic_string();
-        left.push_back(entry.is_directory() ? name + "/" : name);
-    }
-    return left;
 }
 
 bool KeyExists(HKEY root, const std::string& key)
@@ -150,7 +139,7 @@ TEST_F(Removal, OnlyTheListedFilesInsideTheFolderGoAndProtectedNamesStay)
     UNINSTALLRUN::WIZARDSEEN seen = Run({IDC_UNINST_KEEP, {}});
 
     EXPECT_TRUE(seen.finished);
-    EXPECT_THAT(Left(install),
+    EXPECT_THAT(FilesBelow(install),
                 UnorderedElementsAre("admin.ini", "sub/", "sub/admin.ini", "Data/",
                                      "Data/Keep.CFG", "stream.txt", "mine/", "mine/own.txt"));
     for (const char* name : {"outside.txt", "outside2.txt", "absolute.txt", "dots.txt"})
@@ -263,7 +252,7 @@ TEST_F(Removal, TheProgramGroupStaysWhileItHoldsAFileOfTheUser)
     WriteEntry("UninstallStartmenu", group.string() + "\\");
     WriteEntry("UninstallStartmenuFiles", "Notes|Site|Tools\\Editor");
     Run({IDC_UNINST_KEEP, {}});
-    EXPECT_THAT(Left(group), UnorderedElementsAre("mine.txt", "Other.LNK", ".hidden/"));
+    EXPECT_THAT(FilesBelow(group), UnorderedElementsAre("mine.txt", "Other.LNK", ".hidden/"));
 
     fs::remove(group / "mine.txt");
     fs::remove(group / "Other.LNK");
