@@ -319,9 +319,9 @@ void REMOVER::RemoveFirewallExceptions()
     FIREWALL firewall(OSYS::GetWindowsVersion());
     if (!firewall.boolUpAndRunning)
         return;
-    STRING folder = WithoutTrailingSeparator(gUninstallPath);
+    // Formed as the installation formed it when it added the program.
     ForEachElement(Values.Firewall, [&](const STRING& name) {
-        firewall.RemoveApplication((folder + "\\" + name).Buffer);
+        firewall.RemoveApplication((gUninstallPath + "\\" + name).Buffer);
     });
 }
 
