@@ -211,4 +211,73 @@ void ForgetPendingDeletes(const fs::path& folder)
     RegCloseKey(key);
 }
 
+namespace {
+
+void ExportKey(HKEY key, const std::string& path, std::vector<std::string>* lines)
+{
+    lines->push_back("[" + path + "]");
+    for (DWORD i = 0;; ++i) {
+        char name[16384];
+        DWORD nameSize = sizeof(name), type = 0, dataSize = 0;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, nullptr, &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        std::string data(dataSize, '\0');
+        nameSize = sizeof(name);
+        RegEnumValueA(key, i, name, &nameSize, nullptr, &type,
+                      reinterpret_cast<BYTE*>(data.data()), &dataSize);
+        lines->push_back("\"" + std::string(name) + "\" " + std::to_string(type) + " " +
+                         data.substr(0, dataSize));
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof(name);
+        if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        HKEY sub;
+        if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS)
+            continue;
+        ExportKey(sub, path + "\\" + name, lines);
+        RegCloseKey(sub);
+    }
+}
+
+bool IsTemporaryFolder(const fs::path& folder)
+{
+    std::string name = Lower(folder.filename().string());
+    return name == "temp" || name == "tmp";
+}
+
+} // namespace
+
+PREFIXSNAPSHOT TakeSnapshot(const std::vector<std::string>& registryKeys)
+{
+    PREFIXSNAPSHOT snapshot;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("C:\\", fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        if (it->is_directory() && IsTemporaryFolder(it->path())) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        snapshot.files.push_back(it->path().string());
+    }
+    std::sort(snapshot.files.begin(), snapshot.files.end());
+    for (const std::string& name : registryKeys) {
+        HKEY root = name.rfind("HKCU\\", 0) == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        std::string path = name.substr(5);
+        HKEY key;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            snapshot.registry.push_back("[" + name + "] missing");
+            continue;
+        }
+        ExportKey(key, name, &snapshot.registry);
+        RegCloseKey(key);
+    }
+    return snapshot;
+}
+
 } // namespace UNINSTALLRUN
