@@ -58,7 +58,7 @@ bool LoadsAsLibrary(const STRING& path)
 
 STRING ReadValue(const char* subkey, const char* value)
 {
-    REGISTRY key(HKEY_LOCAL_MACHINE, SHAREDTOOLS, subkey, REGISTRY_CREATE);
+    REGISTRY key(HKEY_LOCAL_MACHINE, SHAREDTOOLS, subkey, REGISTRY_READ);
     STRING data;
     key.Read(value, data);
     return data;
@@ -104,7 +104,7 @@ bool ActiveSyncPresent()
     if (ConfigNumber(gSetupConfig, "ActiveSyncInstall") == 0)
         return true;
     REGISTRY key(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\",
-                 "CEAppMgr.exe", REGISTRY_CREATE);
+                 "CEAppMgr.exe", REGISTRY_READ);
     gActiveSyncManager = STRING();
     key.Read("", gActiveSyncManager);
     if (gActiveSyncManager.IsEmpty() || !FILENAME(gActiveSyncManager).Exists()) {
@@ -127,7 +127,7 @@ void ChooseProductHook()
 STRING ProgramFilesFolder()
 {
     REGISTRY key(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "",
-                 REGISTRY_CREATE);
+                 REGISTRY_READ);
     STRING raw;
     key.Read("ProgramFilesDir", raw);
     char expanded[1024] = "";
@@ -396,7 +396,7 @@ int SetupMain()
     ConfigText(gSetupConfig, "Advertise", "");
 
     REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
-                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_CREATE);
+                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_READ);
     STRING earlier = EarlierInstallFolder(uninstallKey);
     bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),

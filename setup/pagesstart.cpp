@@ -124,7 +124,7 @@ int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page)
     STRING appVersion = Config("AppVersion");
     ShowBannerIcon(*wizard, Config("IdIcon"));
 
-    REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, Config("IniKey").Text(), REGISTRY_CREATE);
+    REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, Config("IniKey").Text(), REGISTRY_READ);
     STRING installedPath, installedVersion;
     uninstall.Read("UninstallPath", installedPath);
     uninstall.Read("DisplayVersion", installedVersion);

@@ -114,6 +114,9 @@ TEST_F(WizardRun, CompletedRunWithAHookLibrary)
 TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
 {
     WriteConfig();
+    const char* entry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OmbixE2ECancel";
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, entry);
+    std::ofstream(folder / "setup.cfg", std::ios::app) << "IniKey=OmbixE2ECancel\n";
     UseHook();
     SETUPPROCESS setup(folder, "");
     HWND wizard = WaitForWizard(setup.Id());
@@ -135,6 +138,12 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
                                      StepEvents(1, IDD_WELCOME, 0) + StepEvents(1, IDD_WELCOME, 0) +
                                      "NewSetupHook 2 0 0\n");
     EXPECT_FALSE(fs::exists(install / "a.txt")) << "deleted after a cancelled wizard too";
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "a cancelled installation leaves no uninstall key behind";
+    if (key)
+        RegCloseKey(key);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, entry);
 }
 
 TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
