@@ -2,11 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "base/filename.h"
-#include "base/osys.h"
-#include "base/osysfile.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
 #include "frame/approot.h"
@@ -213,40 +210,12 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     return result;
 }
 
-
 // ---- The uninstaller's start ----
 
-constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
 constexpr const char* MISSINGTITLE = "Ombix Uninstall";
 constexpr const char* MISSINGTEXT = "Files missing or this software has already been uninstalled!";
 constexpr const char* LOCALTITLE = "Uninst";
 constexpr const char* LOCALTEXT = "Cannot copy to temp directory. Local uninstall.";
-// How long the relaunched copy waits for the first process to let go of the product's mutex.
-constexpr int MUTEXWAITMS = 5000;
-constexpr int MUTEXPOLLMS = 100;
-
-// The product's single-instance guard, open until the process ends or hands over to its copy.
-std::unique_ptr<MUTEXSEM> gUninstallMutex;
-
-// True when this process is the product's only uninstaller now. The copy started by the first
-// process waits a little: the first one may not have closed its handle yet.
-bool TakeUninstallMutex(bool wait)
-{
-    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
-    for (int waited = 0;; waited += MUTEXPOLLMS) {
-        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            gUninstallMutex = std::move(mutex);
-            return true;
-        }
-        mutex.reset();
-        if (!wait || waited >= MUTEXWAITMS)
-            break;
-        OSYS::Sleep(MUTEXPOLLMS);
-    }
-    LOGIT("SETUP::RunUninstall another uninstaller of %s runs\n", gUninstallAppName.Text());
-    return false;
-}
 
 void ReadUninstallEntry()
 {
@@ -267,30 +236,6 @@ STRING TempFolder()
 {
     const char* temp = getenv("TEMP");
     return temp ? STRING(temp) : STRING();
-}
-
-// Starts the copy of the program in a folder of its own below TEMP. True when this process is
-// to end: the copy runs, or another uninstaller took over meanwhile.
-bool RelaunchFromTemp(const STRING& program, const STRING& temp)
-{
-    if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
-        return false;
-    STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
-    if (libraries.Count() < 2)
-        return false;
-    STRING folder = CopyProgramToNewFolder(temp, program, libraries);
-    if (!folder.HasBuffer())
-        return false;
-    // The copy takes the mutex over: if this process still held it, the copy would take itself
-    // for a second uninstaller and end without removing anything.
-    gUninstallMutex.reset();
-    STRING copy = FILENAME(folder, FILENAME(program).GetName());
-    STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
-    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr, 0))
-        return true;
-    LOGIT("SETUP::RunUninstall the copy in %s did not start\n", folder.Text());
-    OSYS::DeleteTree(folder, "*", true);
-    return !TakeUninstallMutex(false);
 }
 
 void ChooseUninstallHook()
@@ -405,7 +350,6 @@ int SetupMain()
     RunWizard(steps);
     return 0;
 }
-
 
 int AppMain(int argc, char** argv, char**)
 {

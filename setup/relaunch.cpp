@@ -1,14 +1,25 @@
 #include "setup/relaunch.h"
 
+#include <memory>
+
 #include "base/filename.h"
 #include "base/filesys.h"
+#include "base/osys.h"
 #include "base/osysfile.h"
 #include "frame/platform.h"
 #include "frame/win32api.h"
+#include "setup/setupmain.h"
 
 namespace {
 
+constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
+// How long the relaunched copy waits for the first process to let go of the product's mutex.
+constexpr int MUTEXWAITMS = 5000;
+constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
+
+// The product's single-instance guard.
+std::unique_ptr<MUTEXSEM> gUninstallMutex;
 
 STRING Comparable(const STRING& path)
 {
@@ -38,8 +49,7 @@ STRING MakeNewFolder(const STRING& temp)
     return STRING();
 }
 
-} // namespace
-
+// The files that go with the program: every "setup*.dll" of the folder, not of its subfolders.
 STRINGARRAY ProgramLibraries(const STRING& folder)
 {
     STRINGARRAY libraries(8);
@@ -47,6 +57,8 @@ STRINGARRAY ProgramLibraries(const STRING& folder)
     return libraries;
 }
 
+// The program and the libraries copied into a new folder below temp: the folder, or a string
+// without buffer when something failed (what was copied by then is removed again).
 STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
                               const STRINGARRAY& libraries)
 {
@@ -65,6 +77,48 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
         return STRING();
     }
     return folder;
+}
+
+} // namespace
+
+bool TakeUninstallMutex(bool wait)
+{
+    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    for (int waited = 0;; waited += MUTEXPOLLMS) {
+        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            gUninstallMutex = std::move(mutex);
+            return true;
+        }
+        mutex.reset();
+        if (!wait || waited >= MUTEXWAITMS)
+            break;
+        OSYS::Sleep(MUTEXPOLLMS);
+    }
+    LOGIT("SETUP::RunUninstall another uninstaller of %s runs\n", gUninstallAppName.Text());
+    return false;
+}
+
+bool RelaunchFromTemp(const STRING& program, const STRING& temp)
+{
+    if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
+        return false;
+    STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
+    if (libraries.Count() < 2)
+        return false;
+    STRING folder = CopyProgramToNewFolder(temp, program, libraries);
+    if (!folder.HasBuffer())
+        return false;
+    // The copy takes the guard over: if this process still held it, the copy would take itself
+    // for a second uninstaller and end without removing anything.
+    gUninstallMutex.reset();
+    STRING copy = FILENAME(folder, FILENAME(program).GetName());
+    STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
+    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr, 0))
+        return true;
+    LOGIT("SETUP::RunUninstall the copy in %s did not start\n", folder.Text());
+    OSYS::DeleteTree(folder, "*", true);
+    return !TakeUninstallMutex(false);
 }
 
 bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp)

@@ -3,23 +3,25 @@
 // a new folder of its own below TEMP and runs the removal from there, so that nothing keeps the
 // installation folder busy. A folder of its own, because a program with administrator rights
 // that starts from the shared TEMP folder loads any library lying there ("SETUPHOOK.dll" first).
+// And the guard that lets one uninstaller of a product run at a time.
 
-#include "base/stringarray.h"
 #include "base/strings.h"
 
 // The beginning of the names of the folders that a relaunch creates below TEMP.
 constexpr const char* RELAUNCHFOLDERPREFIX = "OmbixUninstall-";
 
-// The files that go with the program: every "setup*.dll" of the folder, not of its subfolders.
-STRINGARRAY ProgramLibraries(const STRING& folder);
+// Takes the product's single-instance guard (a named mutex for gUninstallAppName), held until
+// the process ends or hands it over to its copy. True when this process is the product's only
+// uninstaller now; with wait, a guard that is still taken is tried again for a few seconds.
+bool TakeUninstallMutex(bool wait);
 
-// Creates a folder below temp under a name that nobody used before, and copies the program and
-// the libraries into it. The folder, or a string without buffer when something failed; what was
-// copied by then is removed again.
-STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
-                              const STRINGARRAY& libraries);
+// Copies the program and the "setup*.dll" files of gUninstallPath into a new folder below temp
+// and starts the copy there to remove gUninstallKey, handing the guard over to it. True when
+// this process is to end: the copy runs, or another uninstaller took the guard meanwhile. False
+// when the removal is to run here: no usable temp, fewer than two libraries, a failed copy.
+bool RelaunchFromTemp(const STRING& program, const STRING& temp);
 
-// True when the program lies in a folder that CopyProgramToNewFolder made below temp.
+// True when the program lies in a folder that RelaunchFromTemp made below temp.
 bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp);
 
 // Puts every file of the folder, then the folder itself, on the system's list of files to delete
