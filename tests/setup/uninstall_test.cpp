@@ -262,4 +262,31 @@ TEST_F(Removal, TheProgramGroupStaysWhileItHoldsAFileOfTheUser)
     EXPECT_FALSE(fs::exists(group));
 }
 
+TEST_F(Removal, BelowTheHandheldManagerTheManagerRunsInsteadOfTheOptions)
+{
+    const char* appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+    if (KeyExists(HKEY_LOCAL_MACHINE, std::string(appPaths) + "CEAppMgr.exe"))
+        GTEST_SKIP() << "a handheld application manager is installed in this prefix";
+    fs::path manager = root / "ActiveSync" / "CEAppMgr.exe";
+    fs::create_directories(manager.parent_path());
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    fs::copy_file(fs::path(self).parent_path() / "childprogram.exe", manager);
+    REGISTRY(HKEY_LOCAL_MACHINE, appPaths, "CEAppMgr.exe", REGISTRY_CREATE)
+        .Write("", manager.string().c_str());
+    install = manager.parent_path() / "Product";
+    gUninstallPath = install.string().c_str();
+    Touch(install / "a.txt");
+    Touch(install / "mine.txt");
+    WriteEntry("UninstallFiles", "a.txt");
+
+    UNINSTALLRUN::WIZARDSEEN seen = Run({IDC_UNINST_KEEP, {}});
+
+    REGISTRY(HKEY_LOCAL_MACHINE, appPaths, "", REGISTRY_WRITE).DeleteKey("CEAppMgr.exe", true);
+    EXPECT_EQ(seen.pages, (std::vector<int>{IDD_UNINST_WELCOME, IDD_UNINST_REMOVE}));
+    EXPECT_TRUE(seen.allTextShown) << "everything removed";
+    EXPECT_FALSE(fs::exists(install));
+    EXPECT_EQ(gRemoveUserData, "1");
+}
+
 } // namespace
