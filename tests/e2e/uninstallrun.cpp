@@ -34,17 +34,13 @@ bool WaitFor(int timeoutMs, const std::function<bool()>& condition)
     return true;
 }
 
-// After an answer to the options page's confirmation: the removal page, or the options page
-// shown again. Null when neither shows.
-HWND PageAfterConfirmation(HWND wizard)
+// The page the wizard shows once it takes input again (after a box, or after a program that it
+// waited for) and has handled what it was sent: then it waits in the loop of its next page.
+HWND SettledPage(HWND wizard)
 {
-    HWND page = nullptr;
-    WaitFor(ROBOT::DEFAULTWAIT, [&] {
-        page = IsWindowEnabled(wizard) ? WIZARDRUN::CurrentPage(wizard) : nullptr;
-        return page != nullptr;
-    });
-    if (page)
-        ROBOT::WaitIdle(wizard);
+    if (!WaitFor(REMOVALMS, [&] { return !IsWindow(wizard) || IsWindowEnabled(wizard); }))
+        return nullptr;
+    ROBOT::WaitIdle(wizard);
     return WIZARDRUN::CurrentPage(wizard);
 }
 
@@ -66,7 +62,7 @@ HWND Choose(DWORD process, HWND wizard, HWND options, const CHOICE& choice, WIZA
             return nullptr;
         }
         seen->confirmations.push_back(box);
-        HWND page = PageAfterConfirmation(wizard);
+        HWND page = SettledPage(wizard);
         if (page != options)
             return page;
         seen->pages.push_back(GetDlgCtrlID(page));
@@ -139,8 +135,14 @@ WIZARDSEEN DriveWizard(DWORD process, const CHOICE& choice)
     }
     ROBOT::WaitIdle(wizard);
     seen.caption = ROBOT::GetText(wizard);
-    seen.pages.push_back(WIZARDRUN::CurrentPageId(wizard));
+    HWND welcome = WIZARDRUN::CurrentPage(wizard);
+    seen.pages.push_back(GetDlgCtrlID(welcome));
     HWND page = WIZARDRUN::ClickAndWait(wizard, IDC_NEXT);
+    // The handheld device's manager keeps the wizard disabled while it runs.
+    if (!page)
+        page = SettledPage(wizard);
+    if (page == welcome)
+        page = nullptr;
     if (page && GetDlgCtrlID(page) == IDD_UNINST_OPTIONS) {
         seen.pages.push_back(IDD_UNINST_OPTIONS);
         page = Choose(process, wizard, page, choice, &seen);

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,8 +102,18 @@ protected:
         auto wizard = std::make_unique<SETUPDIALOGBOX>(STRING("Removal test"),
                                                        STRING("Leave the test?"), -1, -1);
         UNINSTALLRUN::WIZARDSEEN seen;
-        std::thread user([&] { seen = UNINSTALLRUN::DriveWizard(GetCurrentProcessId(), choice); });
+        HWND frame = wizard->hWnd;
+        std::atomic<bool> ended{false};
+        std::thread user([&] {
+            seen = UNINSTALLRUN::DriveWizard(GetCurrentProcessId(), choice);
+            // A wizard that the driver could not work to its end is left, so that the test ends.
+            while (!seen.finished && !ended) {
+                ROBOT::Click(GetDlgItem(frame, IDC_CANCEL));
+                ROBOT::AnswerBox(GetCurrentProcessId(), IDNO, nullptr, 200);
+            }
+        });
         EXPECT_EQ(wizard->RunSteps(steps, STEPFINISH), 1);
+        ended = true;
         // The wizard goes with the run, as it goes with the uninstaller's.
         wizard.reset();
         user.join();
@@ -274,6 +285,10 @@ TEST_F(Removal, BelowTheHandheldManagerTheManagerRunsInsteadOfTheOptions)
     fs::copy_file(fs::path(self).parent_path() / "childprogram.exe", manager);
     REGISTRY(HKEY_LOCAL_MACHINE, appPaths, "CEAppMgr.exe", REGISTRY_CREATE)
         .Write("", manager.string().c_str());
+    struct FORGET {
+        const char* parent;
+        ~FORGET() { REGISTRY(HKEY_LOCAL_MACHINE, parent, "", REGISTRY_WRITE).DeleteKey("CEAppMgr.exe", true); }
+    } forget{appPaths};
     install = manager.parent_path() / "Product";
     gUninstallPath = install.string().c_str();
     Touch(install / "a.txt");
@@ -282,7 +297,6 @@ TEST_F(Removal, BelowTheHandheldManagerTheManagerRunsInsteadOfTheOptions)
 
     UNINSTALLRUN::WIZARDSEEN seen = Run({IDC_UNINST_KEEP, {}});
 
-    REGISTRY(HKEY_LOCAL_MACHINE, appPaths, "", REGISTRY_WRITE).DeleteKey("CEAppMgr.exe", true);
     EXPECT_EQ(seen.pages, (std::vector<int>{IDD_UNINST_WELCOME, IDD_UNINST_REMOVE}));
     EXPECT_TRUE(seen.allTextShown) << "everything removed";
     EXPECT_FALSE(fs::exists(install));
