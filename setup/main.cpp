@@ -257,6 +257,16 @@ void RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption
     CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
 }
 
+// The steps, then free records (the first ends the table), then the guard the wizard never reaches.
+template <size_t SLOTS, size_t USED>
+void FillSteps(STEP (&steps)[SLOTS], const STEP (&used)[USED])
+{
+    static_assert(USED < SLOTS - 1, "room for the end record and the guard");
+    memset(steps, 0, sizeof(steps));
+    memcpy(steps, used, sizeof(used));
+    steps[SLOTS - 1].idstep = STEPGUARD;
+}
+
 }  // namespace
 
 void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT])
@@ -266,9 +276,7 @@ void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT])
         {STEPUNINSTOPTIONS, 2934, 2935, 2014, 0, StepUninstOptions, 0},
         {STEPFINISH, 2936, 2937, 2015, 0, StepUninstRemove, 0},
     };
-    memset(steps, 0, sizeof(steps));
-    memcpy(steps, removal, sizeof(removal));
-    steps[UNINSTALLSTEPCOUNT - 1].idstep = STEPGUARD;
+    FillSteps(steps, removal);
 }
 
 int RunUninstall(const char* programPath)
@@ -315,9 +323,7 @@ void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
         {STEPADV, 2914, 2915, 2006, 0, StepAdv, 0},
         {STEPFINISH, 2918, 2919, 2009, 0, StepFinish, 0},
     };
-    memset(steps, 0, sizeof(steps));
-    memcpy(steps, engine, sizeof(engine));
-    steps[SETUPSTEPCOUNT - 1].idstep = STEPGUARD;
+    FillSteps(steps, engine);
 }
 
 int SetupMain()

@@ -28,8 +28,12 @@ constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
 constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* VARNOKEYS = "Postwarden";
+constexpr int PROGRAMSFOLDER = 0;
+constexpr int STARTUPFOLDER = 1;
 constexpr int APPDATAFOLDER = 5;
 constexpr int DESKTOPFOLDER = 8;
+constexpr int COMMONPROGRAMSFOLDER = 10;
+constexpr int COMMONSTARTUPFOLDER = 11;
 constexpr int COMMONAPPDATAFOLDER = 13;
 constexpr int PROGRESSSTEP = 5;
 constexpr unsigned PROGRESSPAUSEMS = 50;
@@ -235,6 +239,18 @@ void REMOVER::RemoveFiles()
     FILESYS::RemoveDir(Folder.Buffer);
 }
 
+// The start menu's own folders hold the groups of every product: a group recorded as one of them
+// (a hook may set any folder) loses its shortcuts, never its emptied neighbours or itself.
+bool IsSharedMenuFolder(const STRING& group)
+{
+    if (OSYS::IsProtectedFolder(group))
+        return true;
+    for (int type : {PROGRAMSFOLDER, STARTUPFOLDER, COMMONPROGRAMSFOLDER, COMMONSTARTUPFOLDER})
+        if (WithoutTrailingSeparator(OSYS::GetSystemPath(type)) == group)
+            return true;
+    return false;
+}
+
 void REMOVER::RemoveProgramGroup()
 {
     STRING group = WithoutTrailingSeparator(Values.Startmenu);
@@ -246,6 +262,11 @@ void REMOVER::RemoveProgramGroup()
         for (const char* extension : {".LNK", ".URL"})
             FILESYS::DeleteFile((group + "\\" + name + extension).Buffer);
     });
+    if (IsSharedMenuFolder(group)) {
+        LOGIT("SETUP::UninstallWorker program group %s is a folder of the system, kept\n",
+              group.Text());
+        return;
+    }
     std::vector<std::string> subfolders;
     FILESYS::ListDirectory(group.Buffer, "*", CollectFolder, &subfolders);
     for (const std::string& name : subfolders)

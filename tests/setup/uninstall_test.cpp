@@ -239,18 +239,29 @@ TEST_F(Removal, AProductInstalledStraightIntoASystemFolderLosesOnlyItsFiles)
     gUninstallPath = programFiles;
     fs::path mine = folder / (key + ".txt");
     fs::path empty = folder / (key + "-empty");
+    // Its shortcuts straight in the start menu's Programs folder, as a hook may choose.
+    fs::path programs = OSYS::GetSystemPath(0).Text();
+    fs::path link = programs / (key + ".LNK");
+    fs::path emptyGroup = programs / (key + "-empty");
     for (int choice : {IDC_UNINST_KEEP, IDC_UNINST_REMOVEALL}) {
         SCOPED_TRACE(choice);
         Touch(mine);
         fs::create_directories(empty);
+        Touch(link);
+        fs::create_directories(emptyGroup);
         WriteEntry("UninstallFiles", mine.filename().string());
+        WriteEntry("UninstallStartmenu", programs.string());
+        WriteEntry("UninstallStartmenuFiles", key);
         Run({choice, {IDYES}});
         EXPECT_FALSE(fs::exists(mine));
         EXPECT_TRUE(fs::exists(empty)) << "an empty folder of someone else's";
         EXPECT_TRUE(fs::exists(folder / "Common Files"));
+        EXPECT_FALSE(fs::exists(link));
+        EXPECT_TRUE(fs::exists(emptyGroup)) << "an empty group of someone else's";
         EXPECT_EQ(asserts.Count(), 0u) << "refused without a question";
     }
     fs::remove(empty);
+    fs::remove(emptyGroup);
 }
 
 TEST_F(Removal, TheProgramGroupStaysWhileItHoldsAFileOfTheUser)
