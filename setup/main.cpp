@@ -13,6 +13,7 @@
 #include "setup/configkeys.h"
 #include "setup/feedback.h"
 #include "setup/relaunch.h"
+#include "setup/registration.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
 #include "setup/uninstall.h"

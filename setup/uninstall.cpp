@@ -395,18 +395,6 @@ void REMOVER::Run()
     ShowDone();
 }
 
-// Waits for the worker while answering the messages it sends to this thread's windows.
-void WaitForWorker(void* thread)
-{
-    HANDLE handle = thread;
-    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    OSYS::WaitThread(thread, 0);
-}
-
 // ---- The options page ----
 
 // A product installed for a handheld device is removed by the device's application manager: it

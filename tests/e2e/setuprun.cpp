@@ -386,12 +386,6 @@ std::string ReadText(const fs::path& file)
     return s.str();
 }
 
-std::string Flat(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 std::string ModuleString(const char* module, int id)
 {
     HMODULE library = LoadLibraryExA((BinDir() / module).string().c_str(), nullptr,

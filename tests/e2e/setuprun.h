@@ -81,7 +81,5 @@ void MakeDistribution(const std::filesystem::path& folder);
 SETUPRUN RunSetup(const std::filesystem::path& folder, const std::string& arguments,
                   int answer = IDOK, std::initializer_list<const char*> expectedAssertions = {});
 std::string ReadText(const std::filesystem::path& file);
-// A text without its line breaks: a box may lay a long text out in lines of its own.
-std::string Flat(std::string text);
 // A text of a language module, read the way the program reads it.
 std::string ModuleString(const char* module, int id);

@@ -34,11 +34,19 @@ int CurrentPageId(HWND wizard)
     return page ? GetDlgCtrlID(page) : 0;
 }
 
-HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
+bool WaitEnabled(HWND control, int timeoutMs)
 {
-    HWND before = CurrentPage(wizard);
-    if (!ROBOT::Click(GetDlgItem(wizard, button)))
-        return nullptr;
+    DWORD start = GetTickCount();
+    while (!IsWindowEnabled(control)) {
+        if (!IsWindow(control) || Elapsed(start, timeoutMs))
+            return false;
+        Sleep(POLLMS);
+    }
+    return true;
+}
+
+HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs)
+{
     DWORD start = GetTickCount();
     for (;;) {
         if (!IsWindow(wizard) || !IsWindowVisible(wizard) || !IsWindowEnabled(wizard))
@@ -52,6 +60,16 @@ HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
             return nullptr;
         Sleep(POLLMS);
     }
+}
+
+HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
+{
+    HWND before = CurrentPage(wizard);
+    // Wine clicks a disabled button as well, where a user cannot.
+    HWND control = GetDlgItem(wizard, button);
+    return WaitEnabled(control, timeoutMs) && ROBOT::Click(control)
+               ? WaitForPageAfter(wizard, before, timeoutMs)
+               : nullptr;
 }
 
 bool Cancel(DWORD process, HWND wizard, int answer, ROBOT::BOX* question)

@@ -523,11 +523,10 @@ HWND OwnedDialog(HWND owner, int timeoutMs)
 
 TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
 {
-    fs::path target = fs::path(dir.Path()) / "Chosen target";
+    SHALLOWFOLDER shallow;
+    fs::path target = fs::path(shallow.Path()) / "Chosen target";
     fs::create_directories(target);
-    char longPath[MAX_PATH] = {};
-    GetLongPathNameA(dir.Path().c_str(), longPath, MAX_PATH);
-    std::string parent = longPath;
+    const std::string& parent = shallow.Path();
     gInstallDir = STRING(target.string().c_str());
     bool picked = false;
     std::string shown;
@@ -538,7 +537,7 @@ TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
             picked =
                 picker && ROBOT::WaitFolderSelection(picker, "Chosen target") &&
                 SelectParentFolder(picker) &&
-                ROBOT::WaitFolderSelection(picker, parent.substr(parent.find_last_of('\\') + 1)) &&
+                ROBOT::WaitFolderSelection(picker, shallow.Name()) &&
                 ROBOT::PressButton(picker, IDOK);
             if (picker && !picked)
                 ROBOT::PressButton(picker, IDCANCEL);

@@ -7,6 +7,10 @@
 #include <random>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 ASSERTCATCHER::ASSERTCATCHER() { SetAssertObserver(&ASSERTCATCHER::Observe, this); }
 ASSERTCATCHER::~ASSERTCATCHER() { SetAssertObserver(nullptr, nullptr); }
 
@@ -30,6 +34,12 @@ std::string ConfigValue(const std::string& text)
     for (char c : text)
         value += c == '\\' ? std::string("\\\\") : std::string(1, c);
     return value;
+}
+
+std::string Flat(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
 }
 
 SCRATCHDIR::SCRATCHDIR()
@@ -75,3 +85,18 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#ifdef _WIN32
+SHALLOWFOLDER::SHALLOWFOLDER()
+{
+    static int count = 0;
+    path = "C:\\ombixpick-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    std::filesystem::create_directories(path);
+}
+
+SHALLOWFOLDER::~SHALLOWFOLDER()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+#endif

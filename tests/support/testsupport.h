@@ -32,6 +32,9 @@ private:
 // A text as a value of setup.cfg, where a backslash starts an escape: each one doubled.
 std::string ConfigValue(const std::string& text);
 
+// A text without its line breaks: a message box may lay a long text out in lines of its own.
+std::string Flat(std::string text);
+
 // A fresh, empty folder below the system's temporary folder, removed with its content.
 class SCRATCHDIR {
 public:
@@ -48,3 +51,23 @@ public:
 private:
     std::string path;
 };
+
+#ifdef _WIN32
+// A fresh folder right below the drive's root, removed with its content. The folder picker walks
+// its tree down to the initial folder one level at a time, and every level costs seconds under
+// Wine: picker tests choose from here instead of from the deep temporary folder.
+class SHALLOWFOLDER {
+public:
+    SHALLOWFOLDER();
+    ~SHALLOWFOLDER();
+    SHALLOWFOLDER(const SHALLOWFOLDER&) = delete;
+    SHALLOWFOLDER& operator=(const SHALLOWFOLDER&) = delete;
+    // The folder's long name, as the picker shows and returns it.
+    const std::string& Path() const { return path; }
+    // Its last component, as the picker's tree shows it.
+    std::string Name() const { return path.substr(path.find_last_of('\\') + 1); }
+
+private:
+    std::string path;
+};
+#endif

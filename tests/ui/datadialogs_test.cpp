@@ -873,10 +873,8 @@ private:
 
 TEST_F(DataDialogTest, BrowseIntoEntryPutsThePickedFolderIntoTheEdit)
 {
-    SCRATCHDIR scratch;
-    char longPath[MAX_PATH] = {};
-    GetLongPathNameA(scratch.Path().c_str(), longPath, MAX_PATH);
-    std::string folder = longPath;
+    SHALLOWFOLDER shallow;
+    const std::string& folder = shallow.Path();
     // By the int value, and by the user value when the int value is 0.
     for (bool byUser : {false, true}) {
         SCOPED_TRACE(byUser ? "user value" : "int value");
@@ -886,7 +884,7 @@ TEST_F(DataDialogTest, BrowseIntoEntryPutsThePickedFolderIntoTheEdit)
         box.AddItem(new ENTRYITEM(202, &target, 260));
         box.AddItem(
             new PUSHITEM(101, &prompt, BrowseIntoEntry, byUser ? 202 : 0, byUser ? 0 : 202));
-        PICKERANSWER answer(box.hWnd, IDOK, folder.substr(folder.find_last_of('\\') + 1));
+        PICKERANSWER answer(box.hWnd, IDOK, shallow.Name());
         int result = box.Run({Pick(101), Press(IDOK)});
         EXPECT_TRUE(answer.Wait());
         EXPECT_EQ(result, IDOK);

@@ -104,30 +104,11 @@ private:
     std::thread worker;
 };
 
-std::string WindowsPath(const std::string& path)
-{
-    char full[MAX_PATH] = {};
-    GetLongPathNameA(path.c_str(), full, MAX_PATH);
-    return full;
-}
-
-// A folder right below the drive's root: the picker walks its tree down to the initial folder
-// one level at a time, and every level costs seconds under Wine.
-class SHALLOWFOLDER {
-public:
-    SHALLOWFOLDER() : path("C:\\ombixpick-" + std::to_string(GetCurrentProcessId()))
-    {
-        CreateDirectoryA(path.c_str(), nullptr);
-    }
-    ~SHALLOWFOLDER() { RemoveDirectoryA(path.c_str()); }
-    const std::string path;
-};
-
 TEST_F(MessageBoxTest, BrowseForFolderReturnsTheChosenFolder)
 {
     SHALLOWFOLDER dir;
-    std::string initial = WindowsPath(dir.path);
-    std::string name = initial.substr(initial.find_last_of('\\') + 1);
+    const std::string& initial = dir.Path();
+    std::string name = dir.Name();
     {
         FOLDERANSWER answer(IDOK, name);
         STRING chosen = BrowseForFolder(nullptr, "Pick a folder", initial.c_str());
