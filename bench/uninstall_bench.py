@@ -18,46 +18,19 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+from winebench import start_xvfb, wine, wine_environment, windows  # noqa: E402
 from zip_bench import make_many  # noqa: E402  (the installation benchmark's generator)
 
 ENTRY = "OmbixUninstallBench"
 APPNAME = "UninstallBench"
 UNINSTALL = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 LOGLINE = re.compile(r"^\[\s*([0-9.]+):[0-9a-f]+\] SETUP::NewSetupHookDummy (\d+) ")
-
-
-def windows(path):
-    """The path as Wine's drive Z: shows it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def start_xvfb():
-    """An Xvfb of the benchmark's own for all its Wine programs."""
-    with tempfile.TemporaryFile() as number:
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp"], pass_fds=(number.fileno(),),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            number.seek(0)
-            display = number.read().decode().strip()
-            if display:
-                return server, ":" + display
-            time.sleep(0.1)
-    server.kill()
-    sys.exit("uninstall_bench: Xvfb did not start")
-
-
-def wine(build, env, *arguments, **options):
-    return subprocess.Popen([os.path.join(TOP, "tools", "wine-run"), os.path.basename(build)] +
-                            list(arguments), env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, **options)
 
 
 def lay_out(archive, install):
@@ -136,10 +109,11 @@ def main():
     for name in ("setup.exe", "setupenglish.dll", "setupgerman.dll"):
         shutil.copy(os.path.join(build, "bin", name), dist)
 
-    server, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
+    server, display = start_xvfb("uninstall_bench")
+    env = wine_environment(build, display)
+    # One wineserver for every run, so that no run pays for starting it.
     wine(build, env, "cmd", "/c", "rem").wait()
-    subprocess.run(["wineserver", "-p"], env=dict(env, WINEPREFIX=os.path.join(build, "wineprefix")))
+    subprocess.run(["wineserver", "-p"], env=env)
     workers, rmdirs, starts = [], [], []
     try:
         for _ in range(repeat):
@@ -155,8 +129,7 @@ def main():
                 print("# rmdir left the folder behind")
     finally:
         shutil.rmtree(install, ignore_errors=True)
-        subprocess.run(["wineserver", "-k"],
-                       env=dict(env, WINEPREFIX=os.path.join(build, "wineprefix")))
+        subprocess.run(["wineserver", "-k"], env=env)
         server.terminate()
         server.wait()
     print("product: %d files, %d MB" % (files, total >> 20))
