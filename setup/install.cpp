@@ -70,8 +70,6 @@ public:
 private:
     CONTROL Button(int id) const { return Params.Wizard->Control(id); }
     HWND Frame() const { return Params.Wizard->FrameWindow(); }
-    FILENAME ServiceProgram() const { return FILENAME(gInstallDir + "\\" + SERVICEPROGRAM); }
-    bool ServiceControllable() const;
     void StopService();
     void RestartService();
     bool ExtractArchives();
@@ -89,19 +87,9 @@ private:
     int Position = -1;
 };
 
-bool COPYWORKER::ServiceControllable() const
-{
-    // Only the NT family runs the product's service.
-    return OSYS::GetWindowsVersion() >= 1 && ServiceProgram().Exists();
-}
-
 void COPYWORKER::StopService()
 {
-    if (!ServiceControllable())
-        return;
-    int code = StartProgramExitCode(ServiceProgram().Buffer, "/STOP", gInstallDir.Buffer,
-                                    SERVICETITLE);
-    if (code != 0)
+    if (!ServiceControllable(gInstallDir) || ControlService(gInstallDir, "/STOP") != 0)
         return;
     LOGIT("SETUP::ActualCopy Application Service was stopped\n");
     ServiceStopped = true;
@@ -109,9 +97,9 @@ void COPYWORKER::StopService()
 
 void COPYWORKER::RestartService()
 {
-    if (!ServiceStopped || !ServiceControllable())
+    if (!ServiceStopped || !ServiceControllable(gInstallDir))
         return;
-    StartProgramExitCode(ServiceProgram().Buffer, "/START", gInstallDir.Buffer, SERVICETITLE);
+    ControlService(gInstallDir, "/START");
     LOGIT("SETUP::ActualCopy Application Service was restarted\n");
 }
 
@@ -279,6 +267,17 @@ void DiscardLateMoves(HWND frame)
 }
 
 } // namespace
+
+bool ServiceControllable(const STRING& folder)
+{
+    return OSYS::GetWindowsVersion() >= 1 && FILENAME(folder + "\\" + SERVICEPROGRAM).Exists();
+}
+
+int ControlService(const STRING& folder, const char* command)
+{
+    FILENAME service(folder + "\\" + SERVICEPROGRAM);
+    return StartProgramExitCode(service.Buffer, command, folder.Buffer, SERVICETITLE);
+}
 
 int CopyProgress(uint64_t done, uint64_t total)
 {

@@ -19,6 +19,13 @@ struct COPYPARAMS {
     HWND Page = nullptr;
 };
 
+// The product's service program "service.exe" in folder, when there is one that this system runs
+// (only the NT family runs the product's service).
+bool ServiceControllable(const STRING& folder);
+// Runs that program with one switch ("/STOP", "/START", "/UNINSTALL") and waits for it; its exit
+// code.
+int ControlService(const STRING& folder, const char* command);
+
 // The worker of the copy step (a COPYPARAMS); returns 0. It reaches the wizard's windows only
 // through messages, so the thread that owns them must keep handling sent messages meanwhile.
 unsigned ActualCopy(void* params);

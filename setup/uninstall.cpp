@@ -14,6 +14,7 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "services/firewall_win32.h"
+#include "setup/install.h"
 #include "setup/setupdialog.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr const char* SERVICEPROGRAM = "service.exe";
-constexpr const char* SERVICETITLE = "Ombix Service-Control";
 constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
 constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -204,13 +203,10 @@ void REMOVER::ReadEntry()
 
 void REMOVER::StopService()
 {
-    if (Folder.IsEmpty() || OSYS::GetWindowsVersion() < 1)
+    if (Folder.IsEmpty() || !ServiceControllable(Folder))
         return;
-    FILENAME service(InFolder(SERVICEPROGRAM));
-    if (!service.Exists())
-        return;
-    for (const char* argument : {"/STOP", "/UNINSTALL"})
-        StartProgramExitCode(service.Buffer, argument, Folder.Buffer, SERVICETITLE);
+    for (const char* command : {"/STOP", "/UNINSTALL"})
+        ControlService(Folder, command);
 }
 
 void REMOVER::RemoveFiles()
