@@ -251,22 +251,32 @@ bool IsTemporaryFolder(const fs::path& folder)
     return name == "temp" || name == "tmp";
 }
 
+// Wine links the profile's Desktop, Documents and the like to the Unix home folder, which every
+// prefix on the machine shares: a link is listed, never entered.
+bool IsLink(const fs::path& entry)
+{
+    DWORD attributes = GetFileAttributesW(entry.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void ListBelow(const fs::path& folder, std::vector<std::string>* files)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        files->push_back(entry.path().string());
+        bool enter = entry.is_directory(ec) && !IsLink(entry.path()) &&
+                     !IsTemporaryFolder(entry.path());
+        if (enter)
+            ListBelow(entry.path(), files);
+    }
+}
+
 } // namespace
 
 PREFIXSNAPSHOT TakeSnapshot(const std::vector<std::string>& registryKeys)
 {
     PREFIXSNAPSHOT snapshot;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator("C:\\", fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        if (it->is_directory() && IsTemporaryFolder(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        snapshot.files.push_back(it->path().string());
-    }
+    ListBelow("C:\\", &snapshot.files);
     std::sort(snapshot.files.begin(), snapshot.files.end());
     for (const std::string& name : registryKeys) {
         HKEY root = name.rfind("HKCU\\", 0) == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;

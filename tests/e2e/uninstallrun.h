@@ -57,8 +57,8 @@ std::vector<std::string> PendingDeletes();
 void ForgetPendingDeletes(const std::filesystem::path& folder);
 
 // What an installation may change in the Wine prefix: the files and folders of drive C: (but
-// the temporary folders, where the tests keep their own), and the registry below the keys given
-// (as "HKLM\\path" or "HKCU\\path"), each key and value as one line.
+// the temporary folders, where the tests keep their own, and what lies behind a link), and the
+// registry below the keys given (as "HKLM\\path" or "HKCU\\path"), each key and value as one line.
 struct PREFIXSNAPSHOT {
     std::vector<std::string> files, registry;
 };
