@@ -420,7 +420,7 @@ TEST_F(CopyRun, NoToTheRetryQuestionStopsWithoutRegistering)
     ASSERT_NE(box, nullptr);
     ROBOT::PressButton(box, IDNO);
 
-    ASSERT_TRUE(WaitEnabled(GetDlgItem(wizard, IDC_CANCEL)));
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
     EXPECT_TRUE(Enabled(wizard, IDC_BACK));
     EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
     EXPECT_EQ(Status(wizard), Text(IDS_COPY_RUNNING));
@@ -444,7 +444,7 @@ TEST_F(CopyRun, AMissingArchiveIsNamedAndNothingIsInstalled)
     EXPECT_EQ(error.title, Text(IDS_SETUP_CAPTION));
     EXPECT_EQ(Flat(error.text), FileMessage(IDS_ERR_ARCHIVE, "setup.fil"));
 
-    ASSERT_TRUE(WaitEnabled(GetDlgItem(wizard, IDC_CANCEL)));
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
     EXPECT_TRUE(Enabled(wizard, IDC_BACK));
     EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
     EXPECT_TRUE(!fs::exists(install) || fs::is_empty(install));
