@@ -25,6 +25,7 @@ HASH gSetupConfig;
 STRING gInstallDir;
 STRING gInstallType;
 STRING gProgramGroupDir;
+STRING gAllUsersGroup;
 STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;
