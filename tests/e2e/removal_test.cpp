@@ -28,22 +28,6 @@ constexpr const char* UNINSTALLKEYS = "Software\\Microsoft\\Windows\\CurrentVers
 
 const std::vector<int> THREEPAGES = {IDD_UNINST_WELCOME, IDD_UNINST_OPTIONS, IDD_UNINST_REMOVE};
 
-bool KeyExists(HKEY root, const std::string& key)
-{
-    HKEY handle;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(handle);
-    return true;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 class SampleRemoval : public testing::Test {
 protected:
     void SetUp() override

@@ -39,13 +39,6 @@ const std::vector<std::string> PRODUCTFILES = {
     "data/sub/deeper/x.txt",
 };
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void WriteString(HKEY root, const std::string& key, const char* name, const std::string& value)
 {
     HKEY handle;
@@ -56,15 +49,6 @@ void WriteString(HKEY root, const std::string& key, const char* name, const std:
     RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    DWORD(value.size() + 1));
     RegCloseKey(handle);
-}
-
-bool KeyExists(HKEY root, const std::string& key)
-{
-    HKEY handle;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(handle);
-    return true;
 }
 
 bool ValueExists(HKEY root, const char* key, const std::string& name)

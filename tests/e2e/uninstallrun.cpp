@@ -85,13 +85,6 @@ void WaitForTheEnd(HWND wizard, HWND page, WIZARDSEEN* seen)
     seen->finished = ROBOT::WaitGone(wizard, ROBOT::DEFAULTWAIT);
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(tolower(c)); });
-    return text;
-}
-
 // The list as pairs of source and target; a deletion has an empty target.
 std::vector<std::pair<std::string, std::string>> PendingPairs()
 {
@@ -124,6 +117,22 @@ std::string WithoutPrefix(const std::string& name)
 }
 
 } // namespace
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(tolower(c)); });
+    return text;
+}
+
+bool KeyExists(HKEY root, const std::string& key)
+{
+    HKEY handle;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
 
 WIZARDSEEN DriveWizard(DWORD process, const CHOICE& choice)
 {

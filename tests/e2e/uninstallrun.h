@@ -47,6 +47,11 @@ struct REMOVAL {
 REMOVAL RemoveWithCopy(const std::filesystem::path& folder, const std::string& key,
                        const CHOICE& choice);
 
+// A text in lower case, for paths that Windows compares without regard to case.
+std::string Lower(std::string text);
+// Whether the registry key can be opened for reading.
+bool KeyExists(HKEY root, const std::string& key);
+
 // Everything below the folder, as relative names with "/", folders ending in "/"; empty when the
 // folder is missing.
 std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
