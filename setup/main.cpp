@@ -251,14 +251,17 @@ void ChooseUninstallHook()
         fpNewSetupHook = NewSetupHookVOK6;
 }
 
-void RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
+// 1 when the wizard was left on its last step, after the removal.
+int RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
 {
     SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
+    wizard.SetUnattended(QuietRun());
     CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
                      0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
     wizard.SetHook(fpNewSetupHook);
-    wizard.RunSteps(steps, STEPFINISH);
+    int result = wizard.RunSteps(steps, STEPFINISH);
     CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+    return result;
 }
 
 // The steps, then free records (the first ends the table), then the guard the wizard never reaches.
@@ -292,28 +295,34 @@ int RunUninstall(const char* programPath)
     STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
     caption.Replace("Ombix", gUninstallAppName.Buffer);
     bool final = TestArg("FINAL");
-    if (!TakeUninstallMutex(final))
-        return 0;
+    if (!TakeUninstallMutex(final)) {
+        QuietFailure(SETUPEXIT_UNINSTALLRUNNING);
+        return QuietExitCode();
+    }
     if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
-        ErrorMsgBox(nullptr, MISSINGTITLE, MISSINGTEXT);
-        return 0;
+        SetupErrorBox(nullptr, MISSINGTITLE, MISSINGTEXT, SETUPEXIT_NOENTRY);
+        return QuietExitCode();
     }
     STRING question = OSYS::GetStringFromResource(IDS_UNINST_QUESTION);
     question.Replace("$PROGRAM", gUninstallAppName.Buffer);
     STRING program(programPath);
     STRING temp = TempFolder();
     if (!final) {
-        if (!YesNoMsgBox(nullptr, caption.Text(), question.Text()))
+        // The administrator's switch has answered the question.
+        if (!QuietRun() && !YesNoMsgBox(nullptr, caption.Text(), question.Text()))
             return 0;
-        if (RelaunchFromTemp(program, temp))
-            return 0;
+        // An unattended removal waits for its copy, so that the caller learns the outcome.
+        int copyExitCode = SETUPEXIT_OK;
+        if (RelaunchFromTemp(program, temp, QuietRun() ? &copyExitCode : nullptr))
+            return copyExitCode;
         InfoMsgBox(nullptr, LOCALTITLE, LOCALTEXT);
     }
     ChooseUninstallHook();
-    RunUninstallWizard(steps, caption);
+    if (RunUninstallWizard(steps, caption) != 1)
+        QuietFailure(SETUPEXIT_CANCELLED);
     if (RunsFromRelaunchFolder(program, temp))
         DeleteAtRestart(FILENAME(program).GetPath());
-    return 0;
+    return QuietExitCode();
 }
 
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])

@@ -107,6 +107,15 @@ void SetupErrorBox(void* owner, const char* title, const char* text, int exitCod
     ErrorMsgBox(owner, title, text);
 }
 
+bool PurgeRequested() { return TestArg("PURGE"); }
+
+STRING UnattendedSwitches()
+{
+    if (!gQuiet)
+        return STRING("");
+    return STRING(PurgeRequested() ? " /QUIET /PURGE" : " /QUIET");
+}
+
 bool ApplyInstallSwitches(HASH& config, const STRING& startDir)
 {
     static const char* const GROUPS[] = {"1", "2", "3"};

@@ -24,6 +24,12 @@ int QuietExitCode();
 // An error box; in an unattended run the error is logged and ends the run with the exit code.
 void SetupErrorBox(void* owner, const char* title, const char* text, int exitCode);
 
+// "/PURGE": the removal takes everything, the user's data included. The options page starts with
+// that choice; an unattended removal takes it without the question.
+bool PurgeRequested();
+// The switches that carry an unattended removal over to the uninstaller's copy ("" for others).
+STRING UnattendedSwitches();
+
 // The switches of an installation as the pages' own keys: with "/QUIET" every page passes as by
 // its "InstallSkip..." key, the licence is accepted and no final box follows; "/DIR:<folder>" or
 // "-DIR <folder>" (shell strings expanded, relative to startDir) becomes InstallDirectory,

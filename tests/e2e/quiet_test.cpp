@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include "frame/win32api.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "tests/e2e/filelock.h"
 #include "tests/e2e/sampleinstall.h"
 #include "tests/e2e/setuprun.h"
+#include "tests/e2e/uninstallrun.h"
 #include "tests/e2e/windowwatch.h"
 #include "tests/support/fakefirewall_win32.h"
 #include "tests/support/shelllinks_win32.h"
@@ -173,14 +177,14 @@ std::vector<std::string> Registered(const SAMPLEINSTALL& sample)
     return found;
 }
 
-// A run of setup.exe from the sample's distribution; every window that shows meanwhile, of any
-// process, goes into shown.
-SETUPRUN WatchedRun(const SAMPLEINSTALL& sample, const std::string& arguments,
+// A run of setup.exe from the folder; every window that shows meanwhile, of any process, goes
+// into shown.
+SETUPRUN WatchedRun(const fs::path& folder, const std::string& arguments,
                     std::vector<std::string>& shown,
                     std::initializer_list<const char*> expectedAssertions = {})
 {
     WINDOWWATCH watch(0);
-    SETUPRUN run = RunSetup(sample.folder, arguments, IDOK, expectedAssertions);
+    SETUPRUN run = RunSetup(folder, arguments, IDOK, expectedAssertions);
     shown = watch.Seen();
     EXPECT_FALSE(run.hung);
     return run;
@@ -203,7 +207,7 @@ TEST(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
     SAMPLEINSTALL sample;
     fs::remove(sample.folder / "setup.cfg");
     std::vector<std::string> shown;
-    SETUPRUN run = WatchedRun(sample, "", shown);
+    SETUPRUN run = WatchedRun(sample.folder, "", shown);
     EXPECT_EQ(run.exitCode, 0u) << "an interactive run ends with 0 whatever happened";
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(Joined(shown), "#32770 '" + run.boxes[0].title + "'\n");
@@ -239,7 +243,7 @@ TEST_P(UnattendedInstallation, MakesWithoutAnyWindowWhatTheWizardMakes)
     quiet.Configure("Notekeeper Quiet E2E" + quiet.tag);
     fs::path folder = fs::path(quiet.dir.Path()) / "Apps" / "Notekeeper";
     std::vector<std::string> shown;
-    SETUPRUN run = WatchedRun(quiet, Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
+    SETUPRUN run = WatchedRun(quiet.folder, Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
                                                               " /DESKTOP:" +
                                                               std::to_string(choice.desktop)),
                               shown);
@@ -265,14 +269,14 @@ TEST(UnattendedRun, AReinstallationKeepsTheFilesTheUserMayHaveChanged)
     sample.Configure("Notekeeper Quiet Again E2E" + sample.tag);
     fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
     std::vector<std::string> shown;
-    ASSERT_EQ(WatchedRun(sample, Quiet(sample, folder), shown).exitCode, DWORD(SETUPEXIT_OK));
+    ASSERT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, DWORD(SETUPEXIT_OK));
 
     std::ofstream(folder / "notekeeper.ini") << "my settings";
     std::ofstream(folder / "notes" / "welcome.nkn") << "my note";
     fs::remove(folder / "readme.txt");
     // The same version is installed: /DIR does not move it.
     fs::path elsewhere = fs::path(sample.dir.Path()) / "Elsewhere";
-    SETUPRUN run = WatchedRun(sample, Quiet(sample, elsewhere), shown);
+    SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, elsewhere), shown);
     EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
     EXPECT_EQ(Joined(shown), "");
     EXPECT_EQ(ReadText(folder / "notekeeper.ini"), "my settings");
@@ -335,13 +339,133 @@ TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
             lock = std::make_unique<FILELOCK>(folder / "readme.txt");
         std::vector<std::string> shown;
         // The reader reports the archive it cannot list.
-        SETUPRUN run = WatchedRun(sample, Quiet(sample, folder, c.arguments), shown, {"error==FALSE"});
+        SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder, c.arguments), shown, {"error==FALSE"});
         EXPECT_EQ(run.exitCode, DWORD(c.exitCode));
         EXPECT_EQ(Joined(shown), "");
         EXPECT_EQ(Joined(Registered(sample)), "");
         std::string log = ReadText(LogFile(sample));
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Unattended removals of the sample, installed unattended; the uninstaller's copies go below the
+// test's own TEMP.
+class UnattendedRemoval : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        temp = fs::path(sample.dir.Path()) / "temp";
+        fs::create_directories(temp);
+        const char* oldTemp = getenv("TEMP");
+        savedTemp = oldTemp ? oldTemp : "";
+        _putenv(("TEMP=" + temp.string()).c_str());
+        sample.Configure("Notekeeper Quiet Removal" + sample.tag);
+        std::vector<std::string> shown;
+        ASSERT_EQ(WatchedRun(sample.folder, "/QUIET", shown).exitCode, DWORD(SETUPEXIT_OK));
+        ASSERT_FALSE(sample.Entry().empty());
+        ASSERT_FALSE(Registered(sample).empty());
+        std::ofstream(sample.install / "notes" / "mine.nkn") << "a note of the user's own";
+    }
+    void TearDown() override
+    {
+        _putenv(("TEMP=" + savedTemp).c_str());
+        UNINSTALLRUN::ForgetPendingDeletes(temp);
+    }
+    // The removal as the uninstall entry's command starts it, with the switches.
+    SETUPRUN Remove(const std::string& switches, std::vector<std::string>& shown)
+    {
+        return WatchedRun(sample.install, "-remove \"" + sample.key + "\" " + switches, shown);
+    }
+    // The folders the uninstaller's copies ran from.
+    std::vector<fs::path> CopyFolders() const
+    {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(temp))
+            folders.push_back(entry.path());
+        return folders;
+    }
+    std::vector<std::string> OwnExceptions() const
+    {
+        std::vector<std::string> own;
+        for (const FAKEFIREWALLENTRY& exception : firewall.Entries())
+            if (exception.path.rfind(sample.install.wstring(), 0) == 0)
+                own.push_back(Narrow(exception.path));
+        return own;
+    }
+
+    FAKEFIREWALLSERVER firewall;
+    SAMPLEINSTALL sample;
+    fs::path temp;
+    std::string savedTemp;
+};
+
+TEST_F(UnattendedRemoval, ReturnsOnceTheRemovalIsDoneAndKeepsWhatTheWizardKeeps)
+{
+    ASSERT_FALSE(OwnExceptions().empty());
+    std::vector<std::string> shown;
+    SETUPRUN run = Remove("/QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(run.boxes.empty());
+
+    // The copy below TEMP did the removal and has ended: its program can be written again.
+    std::vector<fs::path> copies = CopyFolders();
+    ASSERT_EQ(copies.size(), 1u);
+    HANDLE program = CreateFileA((copies[0] / "setup.exe").string().c_str(), GENERIC_WRITE, 0,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(program, INVALID_HANDLE_VALUE) << "the copy still runs";
+    CloseHandle(program);
+    // As after the wizard's removal that keeps the data: the protected dictionary, the user's
+    // note and the service's log. The program the entry started has left the folder too.
+    EXPECT_THAT(UNINSTALLRUN::FilesBelow(sample.install),
+                testing::UnorderedElementsAre("dictionaries/", "dictionaries/user.dic", "notes/",
+                                              "notes/mine.nkn", "service.log"));
+    EXPECT_EQ(Joined(Registered(sample)), "");
+    EXPECT_TRUE(OwnExceptions().empty());
+
+    std::vector<std::string> pending;
+    for (const std::string& file : UNINSTALLRUN::PendingDeletes())
+        if (Lower(fs::path(file).parent_path().string()) == Lower(copies[0].string()))
+            pending.push_back(Lower(fs::path(file).filename().string()));
+    EXPECT_THAT(pending, testing::UnorderedElementsAre("setup.exe", "setupenglish.dll",
+                                                       "setupgerman.dll", "running-setup.exe",
+                                                       "running-setupenglish.dll"));
+}
+
+TEST_F(UnattendedRemoval, PurgeRemovesEverythingWithoutAQuestion)
+{
+    std::vector<std::string> shown;
+    SETUPRUN run = Remove("/QUIET /PURGE", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_FALSE(fs::exists(sample.install)) << "the folder goes with the user's note";
+    EXPECT_EQ(Joined(Registered(sample)), "");
+}
+
+TEST_F(UnattendedRemoval, AnotherUninstallerOrNoEntryEndsWithItsExitCode)
+{
+    std::vector<std::string> shown;
+    {
+        // The guard of the product's uninstaller, as a second one finds it.
+        HANDLE guard = CreateMutexA(nullptr, FALSE, "Ombix_Uninstall_Notekeeper");
+        SETUPRUN run = Remove("/QUIET", shown);
+        CloseHandle(guard);
+        EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_UNINSTALLRUNNING));
+        EXPECT_EQ(Joined(shown), "");
+    }
+    SETUPRUN run = WatchedRun(sample.install, "-remove \"" + sample.key + "Gone\" /QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_NOENTRY));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(CopyFolders().empty());
+    EXPECT_TRUE(fs::exists(sample.install / "notekeeper.exe")) << "nothing was removed";
+    EXPECT_FALSE(sample.Entry().empty());
 }
 
 } // namespace
