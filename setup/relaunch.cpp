@@ -102,22 +102,36 @@ STRINGARRAY RunningFiles(const STRING& program)
     return running;
 }
 
-// Runs the copy and waits for its end and its exit code. Windows renames the files of a running
-// program but deletes none of them, nor a folder that is a process's current directory: they
-// leave the installation folder first, into the copy's folder under names of their own (so that
-// the copy's deletion at restart takes them too), and come back when the copy does not start.
-bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& folder,
-                    const STRING& program, int& exitCode)
+using MOVES = std::vector<std::pair<STRING, STRING>>;
+
+// Windows renames the files of a running program but deletes none of them: they leave the
+// installation folder for the copy's folder, under names of their own, so that the copy's
+// deletion at restart takes them too. The moves made.
+MOVES MoveRunningFiles(const STRING& program, const STRING& folder)
 {
-    std::vector<std::pair<STRING, STRING>> moved;
+    MOVES moved;
     STRINGARRAY running = RunningFiles(program);
     for (int i = 0; i < running.Count(); ++i) {
         STRING target = FILENAME(folder, STRING("running-") + FILENAME(running[i]).GetName());
-        if (MoveFileExA(running[i].Buffer, target.Buffer, 0))
+        if (MoveFileExA(running[i].Buffer, target.Buffer, 0)) {
             moved.emplace_back(running[i], target);
-        else
-            LOGIT("SETUP::RunUninstall %s stays where it is\n", running[i].Text());
+            continue;
+        }
+        // Another drive: the file goes at the next restart.
+        bool later = MoveFileExA(running[i].Buffer, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+        LOGIT("SETUP::RunUninstall %s stays, deleted at restart: %d\n", running[i].Text(),
+              int(later));
     }
+    return moved;
+}
+
+// Runs the copy and waits for its end and its exit code, this process's files and its current
+// directory (which would keep the folder too) out of the installation folder meanwhile; they come
+// back when the copy does not start.
+bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& folder,
+                    const STRING& program, int& exitCode)
+{
+    MOVES moved = MoveRunningFiles(program, folder);
     OSYS::SetCurrentDirectory(folder.Buffer);
     if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
                            STARTPROGRAM_WAIT, nullptr, &exitCode)) {
