@@ -16,10 +16,6 @@
 
 #include <shellapi.h>
 
-HASH gSetupConfig;
-STRING gInstallDir;
-STRING gInstallType;
-STRING gProgramGroupDir;
 STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;

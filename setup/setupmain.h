@@ -9,6 +9,8 @@ extern HASH gSetupConfig;
 extern STRING gInstallDir;
 extern STRING gInstallType;
 extern STRING gProgramGroupDir;
+// "1" when the program group went into the start menu of all users; no buffer otherwise.
+extern STRING gAllUsersGroup;
 extern STRING gProductTitle;
 extern STRING gActiveSyncManager;
 
