@@ -394,6 +394,11 @@ void OfferDataRemoval(HWND owner, int removeAll, const char* key)
 void StartProduct()
 {
     STRING program = gInstallDir + "\\vok.exe";
+    // The shell would answer a missing program with a box of its own, after the final one.
+    if (!FILENAME(program).IsFile()) {
+        LOGIT("SETUP::StartProduct %s is missing\n", program.Text());
+        return;
+    }
     HINSTANCE started = ShellExecuteA(nullptr, "open", program.Text(), nullptr, gInstallDir.Text(),
                                       SW_SHOWNORMAL);
     LOGIT("SETUP::StartProduct %s returns %d\n", program.Text(),
