@@ -12,7 +12,7 @@
 #include "lang/langids.h"
 #include "setup/setupmain.h"
 #include "ui/msgtext.h"
-#include "tests/hooks/vokhooktest.h"
+#include "tests/hooks/vokhookfixture.h"
 
 using namespace VOKTEST;
 using namespace WIZARDSCRIPT;

@@ -1,13 +1,12 @@
 #pragma once
 // What the tests of the terminal product's hooks share: the product's registry keys, cleared
-// before and after each test, small folder trees, and a fixture for the hooks' routines.
+// before and after each test, and small folder trees.
 
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "frame/win32api.h"
-#include "tests/setup/pagetest.h"
 
 namespace VOKTEST {
 
@@ -44,19 +43,3 @@ std::map<std::string, std::string> ReadTree(const fs::path& root);
 std::string ReadFile(const fs::path& file);
 
 } // namespace VOKTEST
-
-// The hooks in the test's own process: the pages' wizard and language modules, the product's
-// keys cleared, an installation folder of the test's own, and the hook's state as a fresh run
-// has it.
-class VokHook : public PageTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Event 1 of the hook with this configuration and language number.
-    void StartHook(NEWSETUPHOOKPROC hook, const std::string& config = "", int language = 9);
-    // The hook's step of this id, as it inserts it into the engine's table.
-    static STEP HookStep(NEWSETUPHOOKPROC hook, int stepId);
-
-    VOKTEST::PRODUCTKEYS keys;
-    VOKTEST::fs::path install;
-};
