@@ -136,7 +136,8 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
     EXPECT_EQ(question.title, "Hooked Setup");
     EXPECT_EQ(Flat(question.text), Flat(ModuleString("setupenglish.dll", IDS_LEAVE_SETUP)));
     // The welcome page again, made afresh.
-    HWND again = ROBOT::FindControl(wizard, IDC_WELCOME_NEW) ? CurrentPage(wizard) : nullptr;
+    // The box gives the wizard back before the page is made again.
+    HWND again = ROBOT::WaitIdle(wizard) ? WaitForPageAfter(wizard, welcome) : nullptr;
     EXPECT_EQ(GetDlgCtrlID(again), IDD_WELCOME);
     EXPECT_NE(again, welcome);
     ASSERT_TRUE(Cancel(setup.Id(), wizard, IDNO));

@@ -34,11 +34,8 @@ int CurrentPageId(HWND wizard)
     return page ? GetDlgCtrlID(page) : 0;
 }
 
-HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
+HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs)
 {
-    HWND before = CurrentPage(wizard);
-    if (!ROBOT::Click(GetDlgItem(wizard, button)))
-        return nullptr;
     DWORD start = GetTickCount();
     for (;;) {
         if (!IsWindow(wizard) || !IsWindowVisible(wizard) || !IsWindowEnabled(wizard))
@@ -52,6 +49,13 @@ HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
             return nullptr;
         Sleep(POLLMS);
     }
+}
+
+HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
+{
+    HWND before = CurrentPage(wizard);
+    return ROBOT::Click(GetDlgItem(wizard, button)) ? WaitForPageAfter(wizard, before, timeoutMs)
+                                                    : nullptr;
 }
 
 bool Cancel(DWORD process, HWND wizard, int answer, ROBOT::BOX* question)

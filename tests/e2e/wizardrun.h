@@ -17,6 +17,8 @@ int CurrentPageId(HWND wizard);
 // Clicks a button of the frame and waits until another page shows, or until something else
 // takes over: a box (the wizard is disabled) or the end of the wizard. The new page or null.
 HWND ClickAndWait(HWND wizard, int button, int timeoutMs = 30000);
+// Waits, as ClickAndWait does after its click, for a page other than before.
+HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs = 30000);
 // Cancel on the current page, and the answer to the leave question; false when none came.
 bool Cancel(DWORD process, HWND wizard, int answer, ROBOT::BOX* question = nullptr);
 // Starts setup.exe, leaves its wizard on the first page, and finishes the run.
