@@ -83,4 +83,111 @@ TEST_F(TerminalRun, ProductVersionChoosesTheHook)
     }
 }
 
+// ---- the sample distribution of the terminal product ----
+
+fs::path Terminal()
+{
+    return BinDir().parent_path() / "dist" / "terminal";
+}
+
+std::string Text(int id)
+{
+    return ModuleString("setupenglish.dll", id);
+}
+
+class TerminalInstall : public TerminalRun {
+protected:
+    void SetUp() override
+    {
+        TerminalRun::SetUp();
+        data = fs::path(dir.Path()) / "VOK data";
+        fs::copy_file(Terminal() / "setup.fil", folder / "setup.fil");
+        // The sample's description behind keys of this test: of two equal keys the first wins.
+        std::ofstream(folder / "setup.cfg")
+            << "InstallPath=*" << ConfigValue(install.string())
+            << "\nInstallLicenseAgree=1\nInstallProgramGroup=3\nDesktopIcon=0\n"
+            << ReadText(Terminal() / "setup.cfg");
+    }
+    // Next until the page with this template shows; the copy page is waited for.
+    HWND NextUntil(HWND wizard, int pageId)
+    {
+        for (int i = 0; i < 8 && CurrentPageId(wizard) != pageId; ++i) {
+            if (CurrentPageId(wizard) == IDD_COPY)
+                ROBOT::WaitText(GetDlgItem(CurrentPage(wizard), IDC_COPY_STATUS),
+                                Text(IDS_COPY_DONE).c_str(), 60000);
+            ClickAndWait(wizard, IDC_NEXT);
+        }
+        EXPECT_EQ(CurrentPageId(wizard), pageId);
+        return CurrentPage(wizard);
+    }
+    std::string Started()
+    {
+        fs::path record = install / "vok-started.txt";
+        for (int waited = 0; waited < 100 && !fs::exists(record); ++waited)
+            Sleep(100);
+        Sleep(300);
+        return ReadText(record);
+    }
+
+    fs::path data;
+};
+
+TEST_F(TerminalInstall, PagesWriteAdminIniCarryTheEarlierSettingsOverAndStartTheProduct)
+{
+    SETUPPROCESS setup(folder, "");
+    HWND wizard = WaitForWizard(setup.Id());
+    ASSERT_NE(wizard, nullptr);
+    HWND page = NextUntil(wizard, IDD_USAGE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ROBOT::GetCheck(GetDlgItem(page, IDC_USAGE_TYPE5)), BST_CHECKED);
+    ASSERT_TRUE(ROBOT::SetCheck(GetDlgItem(page, IDC_USAGE_TYPE4), BST_CHECKED));
+    ASSERT_TRUE(ROBOT::Select(GetDlgItem(page, IDC_USAGE_LIST), 0));
+
+    page = ClickAndWait(wizard, IDC_NEXT);
+    ASSERT_EQ(GetDlgCtrlID(page), IDD_DATAFOLDER);
+    EXPECT_NE(ROBOT::GetText(GetDlgItem(page, IDC_DATAFOLDER_PROFILE)).find("VOK6 Files"),
+              std::string::npos);
+    EXPECT_FALSE(ROBOT::IsEnabled(GetDlgItem(page, IDC_DATAFOLDER_EDIT)));
+    ASSERT_TRUE(ROBOT::SetCheck(GetDlgItem(page, IDC_DATAFOLDER_CUSTOM), BST_CHECKED));
+    EXPECT_TRUE(ROBOT::IsEnabled(GetDlgItem(page, IDC_DATAFOLDER_EDIT)));
+    ASSERT_TRUE(ROBOT::SetText(GetDlgItem(page, IDC_DATAFOLDER_EDIT), data.string().c_str()));
+
+    ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_NEXT)));
+    ROBOT::BOX question;
+    ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDYES, &question, 30000));
+    EXPECT_NE(question.text.find(earlier.string()), std::string::npos) << question.text;
+    ROBOT::WaitGone(question.window);
+    for (int i = 0; i < 100 && CurrentPageId(wizard) != IDD_FINISH; ++i)
+        Sleep(100);
+    ASSERT_EQ(CurrentPageId(wizard), IDD_FINISH);
+    ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
+    EXPECT_EQ(setup.Finish().exitCode, 0u);
+
+    EXPECT_EQ(ReadText(install / "admin.ini"),
+              "ConfigDataFolder=\"" + data.string() +
+                  "\"\r\nSetupCreatedConfig=yes\r\nSetupDefaultConfig=\"4\"\r\n"
+                  "SetupSubsystems=\"21000000.11000000\"");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::string(UNINSTALL) + "VOK6", "%VOKFILES%"),
+              data.string());
+    EXPECT_EQ(ReadFile(data / "Options" / "standard.cfg"), "settings");
+    EXPECT_EQ(ReadFile(data / "Previous Version Files (Backup)" / "Options" / "standard.cfg"),
+              "settings");
+    EXPECT_EQ(ReadFile(data / "Options" / "VOKHOSTS.INI"), "hosts");
+    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, std::string(OMBIX) + "VOK6", "SetupForceWorkdir"), 1);
+    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, INTERPRETER, "GlobalSCBs"), 0);
+    EXPECT_EQ(Started(), "started in " + install.string() + " with ''\n");
+
+    // Installed again over itself: the pages pass, the first configuration stays.
+    std::string adminIni = ReadText(install / "admin.ini");
+    fs::remove(install / "vok-started.txt");
+    SETUPPROCESS again(folder, "");
+    wizard = WaitForWizard(again.Id());
+    ASSERT_NE(wizard, nullptr);
+    NextUntil(wizard, IDD_FINISH);
+    ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
+    EXPECT_EQ(again.Finish().exitCode, 0u);
+    EXPECT_EQ(ReadText(install / "admin.ini"), adminIni);
+    EXPECT_EQ(Started(), "started in " + install.string() + " with ''\n");
+}
+
 } // namespace
