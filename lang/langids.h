@@ -44,6 +44,7 @@
 #define IDS_LEAVE_SETUP             2987  // Yes goes on with the installation, No leaves
 #define IDS_COPY_RETRY              2988  // "$FILE", "$PROGRAM"; Yes retries
 #define IDS_UNINST_QUESTION         2989  // "$PROGRAM"; Yes removes
+#define IDS_ERR_ARCHIVE             2990  // "$FILE": the archive, "$PROGRAM"
 #define IDS_OVERWRITE_QUESTION      2992  // printf format, one "%s": the file; Yes replaces
 #define IDS_OVERWRITE_TITLE         2993
 #define IDS_FINAL_TEXT              2994  // "$PROGRAM"

@@ -197,8 +197,9 @@ UNZIPPER::UNZIPPER(const char* archivePath, const char* askOverwriteList, const 
     gUnzipTotalSize64 = 0;
     gUnzipTotalSize = 0;
     TABLELISTENER listener;
-    int error = RunReader({"unzip", "-v", archive.HasBuffer() ? archive.Buffer : ""}, &listener);
-    ASSERT(error == 0, "error==FALSE", "unzipper", ASSERTLINE_LISTING, archive.Buffer);
+    listingError =
+        RunReader({"unzip", "-v", archive.HasBuffer() ? archive.Buffer : ""}, &listener);
+    ASSERT(listingError == 0, "error==FALSE", "unzipper", ASSERTLINE_LISTING, archive.Buffer);
     gUnzipTotalSize64 = static_cast<int64_t>(std::min<uint64_t>(listener.Total, INT64_MAX));
     gUnzipTotalSize = Saturated(listener.Total);
     LOGIT("UNZIPPER::UNZIPPER '%s' %lu members, %" PRId64 " bytes\n",
@@ -260,6 +261,31 @@ bool UNZIPPER::AskAllows(const char* name, const char* folder) const
     return true;
 }
 
+int UNZIPPER::RunExtraction(const char* name, const char* folder)
+{
+    if (!source) {
+        auto opened = std::make_unique<ZIPFILEIN>();
+        int result = ZipOpenArchive(archive.Buffer ? archive.Buffer : "", *opened, directory);
+        if (result != ZIP_OK) {
+            directory.reset();
+            return result;
+        }
+        source = std::move(opened);
+    }
+    std::string member = name;
+    std::replace(member.begin(), member.end(), '\\', '/');
+    int result = ZipExtract(*source, *directory, {member}, folder, &decoder);
+    // The retry after a failure reads the archive afresh: a medium put back, a replaced file.
+    if (result != ZIP_OK) Close();
+    return result;
+}
+
+void UNZIPPER::Close()
+{
+    source.reset();
+    directory.reset();
+}
+
 int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
 {
     if (!name || !folder) return 0;
@@ -270,11 +296,7 @@ int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
     }
     bool extract = !Protected(name, folder) && AskAllows(name, folder);
     int result = 1;
-    if (extract) {
-        const char* path = archive.Buffer ? archive.Buffer : "";
-        int r = RunReader({"unzip", "-qq", path, name, "-d", folder}, nullptr, &decoder);
-        result = r == 0 ? 1 : 0;
-    }
+    if (extract) result = RunExtraction(name, folder) == 0 ? 1 : 0;
     if (extracted) *extracted = extract ? 1 : 0;
     return result;
 }

@@ -4,8 +4,10 @@
 
 #include "base/strings.h"
 #include "services/zipdecode.h"
+#include "services/zipreader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,15 +51,28 @@ public:
     // (if given) tells whether extraction was attempted.
     int Extract(const char* name, const char* folder, int* extracted);
 
+    // Whether the reader reported an error while listing (the members listed before it stay).
+    bool ListingFailed() const { return listingError != 0; }
+
+    // Lets go of the archive, which Extract keeps open (and the system locked against writing
+    // and deleting) from its first call on; the next Extract opens it again.
+    void Close();
+
 private:
     int CopySlot(char* buffer);
     bool Protected(const char* name, const char* folder) const;
     bool AskAllows(const char* name, const char* folder) const;
+    int RunExtraction(const char* name, const char* folder);
 
     STRING archive;
     STRING askOverwrite;
     STRING protectedFiles;
     size_t index = 0;
+    int listingError = 0;
     std::string parentsChecked;
     ZIPDECODER decoder;  // one for all Extract calls: the copy step extracts member by member
+    // The archive, open from the first extraction on until a failure or the end: opening it
+    // again for every member costs more than extracting many a small one.
+    std::unique_ptr<ZIPFILEIN> source;
+    std::shared_ptr<const ZIPDIRECTORY> directory;
 };

@@ -581,12 +581,8 @@ int CachedDirectory(const std::string& path, ZIPFILEIN& file,
 int Run(const ARGUMENTS& arguments, ZIPLISTENER* listener, ZIPDECODER* decoder)
 {
     ZIPFILEIN file;
-    if (!file.Open(arguments.Archive)) {
-        Report("error: cannot open %s\n", arguments.Archive.c_str());
-        return ZIP_NOTFOUND;
-    }
     std::shared_ptr<const ZIPDIRECTORY> directory;
-    int result = CachedDirectory(arguments.Archive, file, directory);
+    int result = ZipOpenArchive(arguments.Archive, file, directory);
     if (result != ZIP_OK) return result;
     if (!arguments.List) {
         return ZipExtract(file, *directory, arguments.Names, arguments.Folder, decoder);
@@ -638,6 +634,20 @@ std::string ZipSafeRelativePath(const std::string& name)
         relative += component;
     }
     return relative;
+}
+
+int ZipOpenArchive(const std::string& path, ZIPFILEIN& file,
+                   std::shared_ptr<const ZIPDIRECTORY>& directory)
+{
+    if (!file.Open(path)) {
+        Report("error: cannot open %s\n", path.c_str());
+        return ZIP_NOTFOUND;
+    }
+    try {
+        return CachedDirectory(path, file, directory);
+    } catch (const std::bad_alloc&) {
+        return ZIP_NOMEMORY;
+    }
 }
 
 int ZipReadDirectory(ZIPSOURCE& source, ZIPDIRECTORY& directory)

@@ -79,6 +79,10 @@ private:
 std::string ZipSafeRelativePath(const std::string& name);
 
 int ZipReadDirectory(ZIPSOURCE& source, ZIPDIRECTORY& directory);
+// Opens the archive file and gives its directory, parsed again only when the path, size or time
+// differ from the last archive opened here (the listing's parse serves the extractions after it).
+int ZipOpenArchive(const std::string& path, ZIPFILEIN& file,
+                   std::shared_ptr<const ZIPDIRECTORY>& directory);
 // Hands every member to the listener in directory order (the prefix warning included).
 int ZipList(const ZIPDIRECTORY& directory, ZIPLISTENER& listener);
 // Extracts the named members, or all when names is empty, below folder, through decoder, or

@@ -10,6 +10,7 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "setup/configkeys.h"
+#include "setup/registration.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
 #include "ui/msgbox.h"

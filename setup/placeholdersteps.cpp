@@ -2,11 +2,6 @@
 // delete a function here when its real one lands.
 #include "setup/setupdialog.h"
 
-int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG*)
-{
-    return wizard->RunPage();
-}
-
 int StepStartMenu(SETUPDIALOGBOX* wizard, DATADIALOG*)
 {
     return wizard->RunPage();

@@ -306,6 +306,11 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetFocus(child);
         return 1;
     }
+    // Escape and the close box must not pass a Cancel that is disabled: the copy step's worker
+    // still uses the wizard then.
+    bool leaving = message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL);
+    if (leaving && !Control(IDC_CANCEL).IsEnabled())
+        return 1;
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         CONTROL next = Control(IDC_NEXT);
         // Enter must not pass a Next that the page has disabled or that the last step hides.

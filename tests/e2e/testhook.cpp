@@ -1,5 +1,8 @@
 // A product hook library for the tests. It appends every event it receives to the file named
-// by OMBIX_HOOKLOG, and answers with the number in OMBIX_HOOKRESULT (1 when unset).
+// by OMBIX_HOOKLOG, and answers with the number in OMBIX_HOOKRESULT (1 when unset). With
+// OMBIX_HOOKNEXT set to a number of milliseconds it drives an unattended run whose pages do not
+// all pass by themselves: a page other than the copy and the finish page that still waits that
+// long after its step began gets a click on Next, noted as "drove STEP" in the log.
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +31,39 @@ int Result()
     return value ? atoi(value) : 1;
 }
 
+struct DRIVE {
+    HWND wizard, page;
+    int step, delayMs;
+};
+
+DWORD WINAPI Drive(void* parameter)
+{
+    DRIVE drive = *static_cast<DRIVE*>(parameter);
+    delete static_cast<DRIVE*>(parameter);
+    Sleep(DWORD(drive.delayMs));
+    HWND next = GetDlgItem(drive.wizard, 149);
+    if (IsWindow(drive.page) && IsWindowVisible(drive.page) && IsWindowEnabled(next)) {
+        Record("drove %d\n", drive.step);
+        PostMessageA(next, BM_CLICK, 0, 0);
+    }
+    return 0;
+}
+
+void DriveLater(int step, INT_PTR wizard, INT_PTR page)
+{
+    const char* delay = getenv("OMBIX_HOOKNEXT");
+    // The copy page moves on by itself; the finish page ends the run.
+    if (!delay || step == 4 || step == 7)
+        return;
+    auto* drive = new DRIVE{reinterpret_cast<HWND>(wizard), reinterpret_cast<HWND>(page), step,
+                            atoi(delay)};
+    HANDLE thread = CreateThread(nullptr, 0, Drive, drive, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);
+    else
+        delete drive;
+}
+
 }  // namespace
 
 extern "C" {
@@ -53,6 +89,8 @@ __declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR a3, 
         Record("NewSetupHook %d %d '%s' page %d%s %s %d\n", event, value, caption,
                GetDlgCtrlID(page), GetParent(page) == wizard ? "" : " outside the wizard",
                a5 ? "callback" : "no callback", int(a6));
+        if (event == 5)
+            DriveLater(value, a3, a4);
     } else {
         Record("NewSetupHook %d %d %s\n", event, value, a6 ? "table" : "0");
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lang/langids.h"
+#include "setup/setupmain.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 using namespace WIZARDRUN;
 
 namespace {
+
+constexpr const char* ENTRY = "OmbixWizardE2E";
 
 // The pages of the engine's steps, in the order of the step table.
 const std::vector<int> ENGINEPAGES = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD_COPY,
@@ -44,8 +47,15 @@ protected:
         fs::create_directories(install);
         for (const char* name : {"a.txt", "b.txt", "keep.txt"})
             std::ofstream(install / name) << name;
+        // The copy page needs a product archive: the sample's small one does.
+        fs::copy_file(Sample() / "custom.fil", folder / "setup.fil");
     }
-    void TearDown() override { _putenv("OMBIX_HOOKLOG="); }
+    static fs::path Sample() { return BinDir().parent_path() / "dist" / "sample"; }
+    void TearDown() override
+    {
+        _putenv("OMBIX_HOOKLOG=");
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str());
+    }
     void UseHook()
     {
         fs::copy_file(BinDir() / "testhook.dll", folder / "SETUPHOOK.dll");
@@ -79,11 +89,14 @@ protected:
     fs::path folder, install, hookLog;
 };
 
-std::string StepEvents(int step, int page, int code)
+// The events of a step; the copy step's worker sends its own between them.
+std::string StepEvents(int step, int page, int code, const fs::path& install)
 {
     std::string s = std::to_string(step) + " 'Hooked Setup' page " + std::to_string(page);
-    return "NewSetupHook 5 " + s + " callback 0\nNewSetupHook 6 " + s + " callback " +
-           std::to_string(code) + "\n";
+    std::string copy = "NewSetupHook 7 0 0\nSetupHook 8 " + install.string() +
+                       "\nNewSetupHook 8 0 0\n";
+    return "NewSetupHook 5 " + s + " callback 0\n" + (page == IDD_COPY ? copy : "") +
+           "NewSetupHook 6 " + s + " callback " + std::to_string(code) + "\n";
 }
 
 TEST_F(WizardRun, CompletedRunWithAHookLibrary)
@@ -112,7 +125,8 @@ TEST_F(WizardRun, CompletedRunWithAHookLibrary)
 
     std::string expected = "SetupHook 1 (null)\nNewSetupHook 0 0 table\nNewSetupHook 1 9 table\n";
     for (size_t i = 0; i < ENGINEPAGES.size(); ++i)
-        expected += StepEvents(int(i) + 1, ENGINEPAGES[i], i + 1 < ENGINEPAGES.size() ? 149 : 0);
+        expected += StepEvents(int(i) + 1, ENGINEPAGES[i], i + 1 < ENGINEPAGES.size() ? 149 : 0,
+                               install);
     expected += "SetupHook 2 " + install.string() + "\nNewSetupHook 2 1 0\nNewSetupHook 13 1 0\n";
     EXPECT_EQ(ReadText(hookLog), expected);
     EXPECT_FALSE(fs::exists(install / "a.txt"));
@@ -145,7 +159,8 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(ReadText(hookLog), "SetupHook 1 (null)\nNewSetupHook 0 0 table\nNewSetupHook 1 9 "
                                  "table\n" +
-                                     StepEvents(1, IDD_WELCOME, 0) + StepEvents(1, IDD_WELCOME, 0) +
+                                     StepEvents(1, IDD_WELCOME, 0, install) +
+                                     StepEvents(1, IDD_WELCOME, 0, install) +
                                      "NewSetupHook 2 0 0\n");
     EXPECT_FALSE(fs::exists(install / "a.txt")) << "deleted after a cancelled wizard too";
     HKEY key = nullptr;
@@ -158,8 +173,15 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
 
 TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
 {
-    for (const char* file : {"setup.cfg", "advert.txt"})
-        fs::copy_file(BinDir().parent_path() / "dist" / "sample" / file, folder / file);
+    // The sample as it is, installed into this test's folder under a name of its own; the first
+    // of two equal keys wins.
+    std::ofstream(folder / "setup.cfg")
+        << "IniKey=" << ENTRY << "\nInstallPath=*" << ConfigValue(install.string())
+        << "\nFileTypes=\n"
+        << ReadText(Sample() / "setup.cfg");
+    fs::copy_file(Sample() / "setup.fil", folder / "setup.fil", fs::copy_options::overwrite_existing);
+    fs::copy_file(Sample() / "custom.fil", folder / "custom.fil");
+    fs::copy_file(Sample() / "advert.txt", folder / "advert.txt");
     SETUPPROCESS setup(folder, "-LANG ger");
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
@@ -175,6 +197,7 @@ TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
     ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &final, 30000));
     EXPECT_EQ(final.text, "Notekeeper wurde erfolgreich installiert.");
     EXPECT_EQ(setup.Finish().exitCode, 0u);
+    EXPECT_TRUE(fs::exists(install / "notekeeper.exe"));
 }
 
 } // namespace

@@ -34,6 +34,17 @@ int CurrentPageId(HWND wizard)
     return page ? GetDlgCtrlID(page) : 0;
 }
 
+bool WaitEnabled(HWND control, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!IsWindowEnabled(control)) {
+        if (!IsWindow(control) || Elapsed(start, timeoutMs))
+            return false;
+        Sleep(POLLMS);
+    }
+    return true;
+}
+
 HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs)
 {
     DWORD start = GetTickCount();
@@ -54,8 +65,11 @@ HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs)
 HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
 {
     HWND before = CurrentPage(wizard);
-    return ROBOT::Click(GetDlgItem(wizard, button)) ? WaitForPageAfter(wizard, before, timeoutMs)
-                                                    : nullptr;
+    // Wine clicks a disabled button as well, where a user cannot.
+    HWND control = GetDlgItem(wizard, button);
+    return WaitEnabled(control, timeoutMs) && ROBOT::Click(control)
+               ? WaitForPageAfter(wizard, before, timeoutMs)
+               : nullptr;
 }
 
 bool Cancel(DWORD process, HWND wizard, int answer, ROBOT::BOX* question)

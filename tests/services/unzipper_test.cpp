@@ -195,10 +195,43 @@ TEST_F(UnzipperTest, MemberAfterADamagedOneStillExtracts)
     EXPECT_FALSE(fs::exists(InTarget("damaged.dat")));
 }
 
+// Extract keeps the archive open between members; Close, a failed extraction and the end of the
+// UNZIPPER let go of it, so that the archive can be replaced or deleted (Windows refuses both
+// while it is open) and the next extraction reads the new one.
+TEST_F(UnzipperTest, ArchiveStaysOpenUntilClosedFailedOrDestroyed)
+{
+    auto edition = [&](const std::string& text) {
+        ZIPBUILDER builder;
+        builder.Add({.Name = "readme.txt", .Data = text, .Method = 8});
+        return builder.Build();
+    };
+    {
+        UNZIPPER unzipper(Archive.c_str(), "<NULL>", "<NULL>");
+        for (const char* name : {"options/standard.cfg", "admin.ini", "bin/prog.exe", "readme.txt"})
+            EXPECT_EQ(unzipper.Extract(name, Target.c_str(), nullptr), 1) << name;
+        EXPECT_EQ(ReadFile(InTarget("options/standard.cfg")), "standard");
+        EXPECT_EQ(ReadFile(InTarget("bin/prog.exe")), std::string(3000, 'p'));
+        EXPECT_EQ(ReadFile(InTarget("readme.txt")), "read me");
+
+        unzipper.Close();
+        Write("setup.fil", edition("second edition"));
+        EXPECT_EQ(unzipper.Extract("readme.txt", Target.c_str(), nullptr), 1);
+        EXPECT_EQ(ReadFile(InTarget("readme.txt")), "second edition");
+
+        EXPECT_EQ(unzipper.Extract("missing.txt", Target.c_str(), nullptr), 0);
+        Write("setup.fil", edition("the third edition"));
+        EXPECT_EQ(unzipper.Extract("readme.txt", Target.c_str(), nullptr), 1);
+        EXPECT_EQ(ReadFile(InTarget("readme.txt")), "the third edition");
+    }
+    std::error_code error;
+    EXPECT_TRUE(fs::remove(Archive, error)) << error.message();
+}
+
 TEST_F(UnzipperTest, EmptyArchiveListsNothing)
 {
     UNZIPPER unzipper(Write("empty.fil", ZIPBUILDER().Build()).c_str(), "<NULL>", "<NULL>");
     EXPECT_EQ(Asserts.Count(), 0u);
+    EXPECT_FALSE(unzipper.ListingFailed()) << "an empty archive is still an archive";
     char name[260] = "stale";
     EXPECT_EQ(unzipper.GetFirst(name), 0);
     EXPECT_STREQ(name, "");
@@ -213,6 +246,7 @@ TEST_F(UnzipperTest, BrokenArchiveAssertsAndListsNothing)
     std::vector<uint8_t> junk(100, 'j');
     UNZIPPER unzipper(Write("junk.fil", junk).c_str(), "<NULL>", "<NULL>");
     EXPECT_TRUE(Asserts.Saw("error==FALSE"));
+    EXPECT_TRUE(unzipper.ListingFailed());
     char name[260];
     EXPECT_EQ(unzipper.GetFirst(name), 0);
     EXPECT_STREQ(name, "");

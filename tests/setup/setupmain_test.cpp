@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "tests/robot/robot.h"
+#include "tests/services/zipbuilder.h"
 #include "tests/setup/wizardscript.h"
 #include "tests/support/testsupport.h"
 
@@ -44,7 +46,9 @@ int WINAPI DrivingHook(int event, int value, INT_PTR a3, INT_PTR, INT_PTR, INT_P
         GetWindowTextA(frame, caption, sizeof(caption));
         detail = caption;
         int button = value == gRun.cancelAt ? IDC_CANCEL : IDC_NEXT;
-        PostMessageA(GetDlgItem(frame, button), BM_CLICK, 0, 0);
+        // The copy page moves on by itself once its work is done (InstallSkipCopyComplete).
+        if (value != STEPCOPY)
+            PostMessageA(GetDlgItem(frame, button), BM_CLICK, 0, 0);
     }
     if (event == HOOK_AFTERSTEP) {
         // A step that passes over its page leaves the click meant for it behind.
@@ -82,15 +86,8 @@ class SetupRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        english =
-            LoadLibraryA((fs::path(path).parent_path() / "setupenglish.dll").string().c_str());
-        ASSERT_NE(english, nullptr);
-        savedLanguage = gLanguageModule;
-        gLanguageModule = english;
-        GetCurrentDirectoryA(MAX_PATH, savedDirectory);
-        SetCurrentDirectoryA(dir.Path().c_str());
+        place.emplace(dir.Path());
+        ASSERT_TRUE(place->Ready()) << "setupenglish.dll beside the test program";
         install = fs::path(dir.Path()) / "installed";
         fs::create_directories(install);
         gRun = HOOKRUN{};
@@ -102,16 +99,17 @@ protected:
         fpSetupHook = SetupHookDefault;
         fpNewSetupHook = NewSetupHookDummy;
         gProgramGroupDir = STRING();
-        SetCurrentDirectoryA(savedDirectory);
-        gLanguageModule = savedLanguage;
-        FreeLibrary(english);
+        place.reset();
     }
     void WriteConfig(const std::string& extra)
     {
         std::ofstream(fs::path(dir.Path()) / "setup.cfg")
             << "AppName=Notekeeper\nAppVersion=2.10\nInstallPath=*" << ConfigValue(install.string())
-            << "\nDeleteAfterExtract=a.txt||b.txt\nInstallLicenseAgree=1\n"
+            << "\nDeleteAfterExtract=a.txt||b.txt\nInstallSkipCopyComplete=1\nInstallLicenseAgree=1\n"
             << extra;
+        std::vector<uint8_t> archive = ZIPBUILDER().Add({"readme.txt", "Notekeeper"}).Build();
+        std::ofstream(fs::path(dir.Path()) / "setup.fil", std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
         for (const char* name : {"a.txt", "b.txt", "keep.txt"})
             std::ofstream(install / name) << name;
     }
@@ -120,15 +118,11 @@ protected:
     SCRATCHDIR dir;
     fs::path install;
     ASSERTCATCHER asserts;
-
-private:
-    HMODULE english = nullptr;
-    HMODULE savedLanguage = nullptr;
-    char savedDirectory[MAX_PATH] = {};
+    std::optional<SETUPPLACE> place;
 };
 
-const char* const COMPLETED = "-1:0 0:0 1:9 5:1 6:1 5:2 6:2 5:3 6:3 5:4 6:4 5:5 6:5 5:6 6:6 5:7 "
-                              "6:7 -2:0 2:1 13:1";
+const char* const COMPLETED = "-1:0 0:0 1:9 5:1 6:1 5:2 6:2 5:3 6:3 5:4 7:0 -8:0 8:0 6:4 5:5 6:5 "
+                              "5:6 6:6 5:7 6:7 -2:0 2:1 13:1";
 
 TEST_F(SetupRunTest, CompletedRunShowsTheFinalBoxDeletesTheNamedFilesAndOpensTheGroup)
 {
@@ -142,7 +136,7 @@ TEST_F(SetupRunTest, CompletedRunShowsTheFinalBoxDeletesTheNamedFilesAndOpensThe
 
     EXPECT_EQ(Events(), COMPLETED);
     EXPECT_EQ(gRun.events[3].detail, "Notekeeper Setup") << "the maker's name replaced";
-    EXPECT_EQ(gRun.events[17].detail, install.string()) << "old-style event 2: the folder";
+    EXPECT_EQ(gRun.events[20].detail, install.string()) << "old-style event 2: the folder";
     EXPECT_EQ(gRun.events.back().detail, "boxes 1") << "event 13 after the final box";
     ASSERT_EQ(boxes.Asked().size(), 1u);
     EXPECT_EQ(boxes.Asked()[0].title, Text(IDS_SETUP_CAPTION) + " Notekeeper");
@@ -183,7 +177,7 @@ TEST_F(SetupRunTest, NoFinalPopupAndTheTerminalProductOpenNothing)
 
     std::ofstream(fs::path(dir.Path()) / "setup.cfg")
         << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << ConfigValue(install.string())
-        << "\nNoFinalPopup=1\nInstallLicenseAgree=1\n";
+        << "\nNoFinalPopup=1\nInstallSkipCopyComplete=1\nInstallLicenseAgree=1\n";
     fs::path group = fs::path(dir.Path()) / "VOK group";
     fs::create_directories(group);
     gProgramGroupDir = STRING(group.string().c_str());

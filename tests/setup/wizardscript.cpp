@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "frame/langmodule.h"
+#include "frame/ombix_win32.h"
 #include "lang/langids.h"
 
 namespace WIZARDSCRIPT {
@@ -125,6 +126,28 @@ int QUESTIONS::Answer(const MSGBOXQUESTION& question, void* context)
 std::string Text(int id)
 {
     return OSYS::GetStringFromResource(id).Text();
+}
+
+SETUPPLACE::SETUPPLACE(const std::string& folder)
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string module = path;
+    module = module.substr(0, module.find_last_of('\\') + 1) + "setupenglish.dll";
+    english = LoadLibraryA(module.c_str());
+    savedLanguage = gLanguageModule;
+    if (english)
+        gLanguageModule = english;
+    GetCurrentDirectoryA(MAX_PATH, savedDirectory);
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+SETUPPLACE::~SETUPPLACE()
+{
+    SetCurrentDirectoryA(savedDirectory);
+    gLanguageModule = savedLanguage;
+    if (english)
+        FreeLibrary(english);
 }
 
 } // namespace WIZARDSCRIPT

@@ -51,4 +51,20 @@ private:
 // The language module's text, as the wizard reads it.
 std::string Text(int id);
 
+// While it lives, the program stands where setup.exe would: the English module beside the test
+// program is the language module and the folder is the current directory.
+class SETUPPLACE {
+public:
+    explicit SETUPPLACE(const std::string& folder);
+    ~SETUPPLACE();
+    SETUPPLACE(const SETUPPLACE&) = delete;
+    SETUPPLACE& operator=(const SETUPPLACE&) = delete;
+    bool Ready() const { return english != nullptr; }
+
+private:
+    HMODULE english = nullptr;
+    HMODULE savedLanguage = nullptr;
+    char savedDirectory[MAX_PATH] = {};
+};
+
 } // namespace WIZARDSCRIPT

@@ -1,0 +1,43 @@
+#pragma once
+// The copy step: the product's archives extracted into the installation folder on a worker
+// thread while the wizard shows the progress, the product's service program stopped before and
+// started again after, the loose files copied, and the product registered with Windows.
+
+#include <cstdint>
+
+#include "base/strings.h"
+#include "frame/win32api.h"
+
+class SETUPDIALOGBOX;
+class PROGRESSBAR;
+
+// What the copy step hands its worker. It lives on the step function's stack, which does not
+// return before the worker has ended.
+struct COPYPARAMS {
+    SETUPDIALOGBOX* Wizard = nullptr;
+    PROGRESSBAR* Progress = nullptr;
+    HWND Page = nullptr;
+};
+
+// The worker of the copy step (a COPYPARAMS); returns 0. It reaches the wizard's windows only
+// through messages, so the thread that owns them must keep handling sent messages meanwhile.
+unsigned ActualCopy(void* params);
+
+// The position of the progress bar (0 to 100) after done of total bytes; exact up to totals of
+// 180 petabytes, close beyond.
+int CopyProgress(uint64_t done, uint64_t total);
+
+// A member of this name only proves that the installation folder can be written: it is deleted
+// again and never listed.
+bool IsProbeFile(const char* name);
+
+// The archive members that the installation put into the folder, in extraction order and as the
+// archive names them, joined by "|": what the uninstaller removes.
+class INSTALLEDFILES {
+public:
+    void Add(const char* name);
+    const STRING& Text() const { return List; }
+
+private:
+    STRING List{""};
+};

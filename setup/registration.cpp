@@ -1,0 +1,137 @@
+#include "setup/registration.h"
+
+#include <initializer_list>
+
+#include "base/registry.h"
+#include "setup/configkeys.h"
+#include "setup/setupmain.h"
+
+namespace {
+
+constexpr const char* PUBLISHER = "Ombix";
+constexpr const char* URLINFOABOUT = "https://www.ombix.com/";
+constexpr const char* NOOPENCOMMAND = "{null}";
+constexpr const char* TEXTEDIT = "{textedit}";
+constexpr const char* TEXTEDITCOMMAND = "notepad %1";
+
+// A key's value as text; an absent key is empty, never the null text.
+STRING KeyText(const char* key)
+{
+    STRING value = ConfigText(gSetupConfig, key);
+    value.MakeNonNull();
+    return value;
+}
+
+// Present in setup.cfg, even with an empty value: a key that was only read has no buffer.
+bool ConfigPresent(const char* key)
+{
+    return gSetupConfig.Exists(key) && gSetupConfig[key].HasBuffer();
+}
+
+// The installation folder without a trailing separator, ready for a "\" and a relative name.
+STRING InstallFolder()
+{
+    STRING folder = gInstallDir;
+    folder.MakeNonNull();
+    folder.Strip('R', "\\/");
+    return folder;
+}
+
+void WriteDefault(const STRING& key, const STRING& value)
+{
+    REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_CREATE).Write("", value.Buffer);
+}
+
+struct FILETYPE {
+    STRING extension, className, description, openCommand, icon, options;
+
+    explicit FILETYPE(const STRING& element)
+    {
+        STRING fields[5];
+        for (int i = 0; i < 5; ++i)
+            fields[i] = element.Token(i, ";", STRING_TOKEN_NONNULL);
+        extension = fields[0];
+        STRING_SIZE_T equals = fields[1].Pos("=");
+        className = equals < 0 ? fields[1] : fields[1].Left(equals);
+        description = equals < 0 ? STRING("") : fields[1].Mid(equals + 1);
+        openCommand = fields[2];
+        icon = fields[3];
+        options = fields[4];
+        for (STRING* field : {&extension, &className, &description, &openCommand, &icon, &options})
+            field->MakeNonNull();
+    }
+
+    bool Complete() const
+    {
+        return !extension.IsEmpty() && !className.IsEmpty() && !description.IsEmpty() &&
+               !openCommand.IsEmpty() && !icon.IsEmpty();
+    }
+
+    void Register(const STRING& dir) const
+    {
+        WriteDefault(extension, className);
+        WriteDefault(className, description);
+        WriteDefault(className + "\\DefaultIcon", dir + icon);
+        if (!(openCommand == NOOPENCOMMAND))
+            WriteDefault(className + "\\Shell\\open\\command", dir + openCommand);
+        if (options.Find(TEXTEDIT))
+            WriteDefault(className + "\\Shell\\edit\\command", STRING(TEXTEDITCOMMAND));
+    }
+};
+
+} // namespace
+
+STRING RegisterFileTypes()
+{
+    STRING dir = InstallFolder() + "\\";
+    STRING keys("");
+    STRING fileTypes = KeyText("FileTypes");
+    for (int i = 0;; ++i) {
+        STRING element = fileTypes.Token(i, "|");
+        if (!element.HasBuffer())
+            break;
+        element.Strip('B', " \t");
+        if (element.IsEmpty())
+            continue;
+        FILETYPE type(element);
+        if (!type.Complete()) {
+            LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
+            continue;
+        }
+        type.Register(dir);
+        keys += type.extension + "|" + type.className + "|";
+    }
+    keys.Strip('R', "|");
+    return keys;
+}
+
+void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses)
+{
+    STRING iniKey = KeyText("IniKey");
+    if (iniKey.IsEmpty())
+        return;
+    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.Buffer, REGISTRY_CREATE);
+    STRING folder = InstallFolder();
+    entry.Write("DisplayName", KeyText("StartmenuName").Buffer);
+    entry.Write("DisplayVersion", KeyText("AppVersion").Buffer);
+    // Without an icon in setup.cfg the entry keeps the system's default icon.
+    STRING icon = KeyText("UninstallIcon");
+    if (!icon.IsEmpty())
+        entry.Write("DisplayIcon", (folder + "\\" + icon).Buffer);
+    entry.Write("Publisher", PUBLISHER);
+    entry.Write("URLInfoAbout", URLINFOABOUT);
+    entry.Write("AppName", KeyText("AppName").Buffer);
+    entry.Write("Version", KeyText("AppVersion").Buffer);
+    STRING command = "\"" + folder + "\\Setup.exe\" -remove \"" + iniKey + "\"";
+    entry.Write("UninstallString", command.Buffer);
+    entry.Write("UninstallFiles", installedFiles.HasBuffer() ? installedFiles.Buffer : "");
+    entry.Write("UninstallPath", gInstallDir.HasBuffer() ? gInstallDir.Buffer : "");
+    entry.Write("UninstallRootClasses", rootClasses.HasBuffer() ? rootClasses.Buffer : "");
+    entry.Write("UninstallProtect", KeyText("ProtectedFiles").Buffer);
+    if (ConfigPresent("AddToFirewall"))
+        entry.Write("UninstallFirewall", KeyText("AddToFirewall").Buffer);
+    STRING email = KeyText("UninstallEmail");
+    if (ConfigPresent("UninstallEmail") && email.Find(";"))
+        entry.Write("UninstallEmail", email.Buffer);
+    LOGIT("SETUP::WriteUninstallEntry %s written\n", iniKey.Text());
+}
