@@ -111,11 +111,16 @@ STRINGARRAY UsageEntries()
 int RadioFor(DATAFOLDERKIND kind)
 {
     switch (kind) {
-    case DATAFOLDERKIND::PROGRAM: return IDC_DATAFOLDER_PROGRAM;
-    case DATAFOLDERKIND::ALLUSERS: return IDC_DATAFOLDER_ALLUSERS;
-    case DATAFOLDERKIND::CUSTOM: return IDC_DATAFOLDER_CUSTOM;
-    case DATAFOLDERKIND::APPDATA: return IDC_DATAFOLDER_APPDATA;
-    case DATAFOLDERKIND::PROFILE: break;
+    case DATAFOLDERKIND::PROGRAM:
+        return IDC_DATAFOLDER_PROGRAM;
+    case DATAFOLDERKIND::ALLUSERS:
+        return IDC_DATAFOLDER_ALLUSERS;
+    case DATAFOLDERKIND::CUSTOM:
+        return IDC_DATAFOLDER_CUSTOM;
+    case DATAFOLDERKIND::APPDATA:
+        return IDC_DATAFOLDER_APPDATA;
+    case DATAFOLDERKIND::PROFILE:
+        break;
     }
     return IDC_DATAFOLDER_PROFILE;
 }
@@ -130,17 +135,26 @@ struct DATAFOLDER {
 DATAFOLDER ChosenDataFolder(const DATAFOLDERVERSION& version, int type, const STRING& custom,
                             const STRING& product, const STRING& subfolder)
 {
-    DATAFOLDERKIND kind = type >= 1 && type <= 5 ? version.kinds[type - 1] : DATAFOLDERKIND::PROFILE;
+    DATAFOLDERKIND kind =
+        type >= 1 && type <= 5 ? version.kinds[type - 1] : DATAFOLDERKIND::PROFILE;
     DATAFOLDER chosen{kind, STRING(), STRING()};
     switch (kind) {
     case DATAFOLDERKIND::PROGRAM:
         chosen.folder = gInstallDir + "\\" + subfolder;
         chosen.value = version.programAsPlaceholder ? "%VOK%\\" + subfolder : chosen.folder;
         return chosen;
-    case DATAFOLDERKIND::ALLUSERS: chosen.folder = STRING(version.allUsersFolder); break;
-    case DATAFOLDERKIND::CUSTOM: chosen.folder = custom; break;
-    case DATAFOLDERKIND::APPDATA: chosen.folder = STRING(version.appDataFolder); break;
-    case DATAFOLDERKIND::PROFILE: chosen.folder = "%USERPROFILE%\\" + product; break;
+    case DATAFOLDERKIND::ALLUSERS:
+        chosen.folder = STRING(version.allUsersFolder);
+        break;
+    case DATAFOLDERKIND::CUSTOM:
+        chosen.folder = custom;
+        break;
+    case DATAFOLDERKIND::APPDATA:
+        chosen.folder = STRING(version.appDataFolder);
+        break;
+    case DATAFOLDERKIND::PROFILE:
+        chosen.folder = "%USERPROFILE%\\" + product;
+        break;
     }
     chosen.value = chosen.folder;
     return chosen;
@@ -286,8 +300,8 @@ int RunDataFolderPage(SETUPDIALOGBOX* wizard, DATADIALOG* page, const DATAFOLDER
     for (int type = 1; type <= 5; ++type)
         page->AddItem(new RADIOITEM(RadioFor(version.kinds[type - 1]), &folderType, type));
     page->AddItem(new ENTRYITEM(IDC_DATAFOLDER_EDIT, &custom, FOLDERFIELDMAX));
-    page->AddItem(new PUSHITEM(IDC_DATAFOLDER_BROWSE, &prompt, BrowseIntoEntry, 0,
-                               IDC_DATAFOLDER_EDIT));
+    page->AddItem(
+        new PUSHITEM(IDC_DATAFOLDER_BROWSE, &prompt, BrowseIntoEntry, 0, IDC_DATAFOLDER_EDIT));
     int customRadio = RadioFor(DATAFOLDERKIND::CUSTOM);
     for (int target : {IDC_DATAFOLDER_EDIT, IDC_DATAFOLDER_BROWSE})
         page->AddDisableItem(nullptr, target, nullptr, customRadio, DEPEND::UNCHECKED);
@@ -399,8 +413,8 @@ void StartProduct()
         LOGIT("SETUP::StartProduct %s is missing\n", program.Text());
         return;
     }
-    HINSTANCE started = ShellExecuteA(nullptr, "open", program.Text(), nullptr, gInstallDir.Text(),
-                                      SW_SHOWNORMAL);
+    HINSTANCE started =
+        ShellExecuteA(nullptr, "open", program.Text(), nullptr, gInstallDir.Text(), SW_SHOWNORMAL);
     LOGIT("SETUP::StartProduct %s returns %d\n", program.Text(),
           int(reinterpret_cast<INT_PTR>(started)));
 }

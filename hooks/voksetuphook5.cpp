@@ -129,7 +129,8 @@ void AskForTransfer(HWND page)
         return;
     gTransferTo = STRING();
     // The chosen folder holds a product already: its settings stay as they are.
-    if (FILENAME(folder, STRING("vok.exe")).Exists() || FILENAME(folder, STRING("phonebk")).Exists())
+    if (FILENAME(folder, STRING("vok.exe")).Exists() ||
+        FILENAME(folder, STRING("phonebk")).Exists())
         return;
     FILENAME earlier(gPrevHomePath);
     if (gPrevHomePath.IsEmpty() || !earlier.IsDirectory() || earlier == folder)

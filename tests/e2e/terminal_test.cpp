@@ -33,7 +33,8 @@ protected:
     {
         std::ofstream(folder / "setup.cfg")
             << "AppName=VOK\nAppVersion=" << version << "\nInstallPath=*"
-            << ConfigValue(install.string()) << "\n" << extra;
+            << ConfigValue(install.string()) << "\n"
+            << extra;
     }
 
     PRODUCTKEYS keys;
@@ -58,7 +59,8 @@ TEST_F(TerminalRun, ProductVersionChoosesTheHook)
     std::string hint6 = ModuleString("setupenglish.dll", IDS_DIR_HINT_V6);
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.version);
-        WriteConfig(c.version, "InstallSkipInstallType=1\nInstallLicenseAgree=1\nInstallSkipLicense=1\n");
+        WriteConfig(c.version,
+                    "InstallSkipInstallType=1\nInstallLicenseAgree=1\nInstallSkipLicense=1\n");
         SETUPPROCESS setup(folder, "");
         HWND wizard = WaitForWizard(setup.Id());
         ASSERT_NE(wizard, nullptr);

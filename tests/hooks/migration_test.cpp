@@ -73,7 +73,8 @@ TEST_F(Migration, Version4WithADataFolderOfItsOwnCopiesFromThereAndRewritesItsPa
 
     std::string placeholder = "%VOKFILES%";
     TREE expected = {
-        {"Options/standard.cfg", "[Paths]\r\nScripts=x\r\nPath=\"" + placeholder + "\\SCRIPT\"\r\n"},
+        {"Options/standard.cfg",
+         "[Paths]\r\nScripts=x\r\nPath=\"" + placeholder + "\\SCRIPT\"\r\n"},
         {"Options/Colortable.cfg.old", "colours 4"},
         {"Options/Colortable.vokini", "colours 4"},
         {"Options/VOKHOSTS.INI", "host1 script=\"" + placeholder + "\\Script\\logon.vks\"\r\n"},

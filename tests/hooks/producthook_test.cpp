@@ -129,8 +129,9 @@ private:
 TEST(ProductHookDispatch, EveryEventIsLoggedWithItsNumbers)
 {
     for (NEWSETUPHOOKPROC hook : {NewSetupHookVOK6, NewSetupHookVOK5, NewSetupHookVOK4})
-        for (int event : {HOOK_CONFIG, HOOK_BEFORESTEP, HOOK_AFTERSTEP, HOOK_BEFORECOPY,
-                          HOOK_PROGRAMGROUP, HOOK_WIZARDDONE, HOOK_UNINSTALLSTART, HOOK_REMOVEDONE}) {
+        for (int event :
+             {HOOK_CONFIG, HOOK_BEFORESTEP, HOOK_AFTERSTEP, HOOK_BEFORECOPY, HOOK_PROGRAMGROUP,
+              HOOK_WIZARDDONE, HOOK_UNINSTALLSTART, HOOK_REMOVEDONE}) {
             SCOPED_TRACE(event);
             LOGCAPTURE log;
             EXPECT_EQ(hook(event, STEPLICENSE, 0, 0, 0, 0), 1);

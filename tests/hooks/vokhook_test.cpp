@@ -63,18 +63,30 @@ TEST_F(VokHook, EarlierVersionFoundByItsRegistryKeys)
     } cases[] = {
         {"version 5 with both folders",
          {{v5, "%VOK%", "C:\\VOK5"}, {v5, "%VOKFILES%", "D:\\V5 data"}, {v4, "HomePath", "C:\\V4"}},
-         "C:\\VOK5", "D:\\V5 data", "V5"},
+         "C:\\VOK5",
+         "D:\\V5 data",
+         "V5"},
         {"version 5 without its data folder falls through to version 4",
          {{v5, "%VOK%", "C:\\VOK5"}, {v4, "HomePath", "C:\\VOK4"}, {v4, "WorkPath", "E:\\work"}},
-         "C:\\VOK4", "E:\\work", "V4"},
+         "C:\\VOK4",
+         "E:\\work",
+         "V4"},
         {"version 5 without its data folder falls through to version 3",
-         {{v5, "%VOK%", "C:\\VOK5"}, {VERSION3, "HomePath", "C:\\VOKATEL"}}, "C:\\VOKATEL", "",
+         {{v5, "%VOK%", "C:\\VOK5"}, {VERSION3, "HomePath", "C:\\VOKATEL"}},
+         "C:\\VOKATEL",
+         "",
          "V3"},
         {"version 4 without a data folder keeps its data in the program folder",
-         {{v4, "HomePath", "C:\\VOK4"}}, "C:\\VOK4", "C:\\VOK4", "V4"},
+         {{v4, "HomePath", "C:\\VOK4"}},
+         "C:\\VOK4",
+         "C:\\VOK4",
+         "V4"},
         {"version 4's key without a program folder", {{v4, "WorkPath", "E:\\work"}}, "", "", ""},
         {"version 3's key ends in a blank",
-         {{"Software\\Vokatel", "HomePath", "C:\\NOBLANK"}}, "", "", ""},
+         {{"Software\\Vokatel", "HomePath", "C:\\NOBLANK"}},
+         "",
+         "",
+         ""},
         {"nothing", {}, "", "", ""},
     };
     for (const CASE& c : cases) {
@@ -118,7 +130,10 @@ TEST_F(VokHook, FolderHintForANewInstallationBesideAnEarlierVersion)
         const char* installType;
         int hint[3]; // by hook; 0: the template's text stays
     } cases[] = {
-        {"earlier version, new installation", "C:\\VOK4", "0", {IDS_DIR_HINT_V6, IDS_DIR_HINT_V5, 0}},
+        {"earlier version, new installation",
+         "C:\\VOK4",
+         "0",
+         {IDS_DIR_HINT_V6, IDS_DIR_HINT_V5, 0}},
         {"no earlier version", "", "0", {0, 0, 0}},
         {"an update", "C:\\VOK4", "2", {0, 0, 0}},
     };
@@ -178,8 +193,7 @@ TEST_F(TargetFolder, AdminIniOfANewInstallationIsKeptBesideItAsBackup)
     MakeTree(chosen, {{"admin.ini", "first"}});
     EXPECT_EQ(Check(NewSetupHookVOK6, chosen.string()), 0);
     EXPECT_EQ(ReadTree(chosen), (std::map<std::string, std::string>{{"admin.ini.bak", "first"}}));
-    EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "admin.ini.bak"))
-        << "not in the current folder";
+    EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "admin.ini.bak")) << "not in the current folder";
 
     MakeTree(chosen, {{"admin.ini", "second"}});
     EXPECT_EQ(Check(NewSetupHookVOK6, chosen.string()), 0);
@@ -248,7 +262,9 @@ TEST_F(VokHook, Version4TakesItsSettingsOverAtTheEndOfTheCopy)
         bool copied = c.asked && c.yes;
         EXPECT_EQ(ReadFile(install / "OPTIONS" / "standard.cfg"), copied ? "options" : "<missing>");
         EXPECT_EQ(ReadFile(install / "SCRIPT" / "a.vks"), copied ? "script" : "<missing>");
-        EXPECT_EQ(ReadFile(install / "PHONEBK"), copied ? "hosts" : c.present.count("phonebk") ? "x" : "<missing>");
+        EXPECT_EQ(ReadFile(install / "PHONEBK"), copied                       ? "hosts"
+                                                 : c.present.count("phonebk") ? "x"
+                                                                              : "<missing>");
         EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, INTERPRETER, "GlobalSCBs"), 0);
     }
     for (int h = 0; h < 2; ++h) {
@@ -282,7 +298,10 @@ protected:
         WriteText(HKEY_LOCAL_MACHINE, key, "UninstallStartmenu", group.string());
         CreateKey(HKEY_LOCAL_MACHINE, key + "\\Sub");
     }
-    bool EntryExists(const char* name) { return KeyExists(HKEY_LOCAL_MACHINE, std::string(UNINSTALL) + name); }
+    bool EntryExists(const char* name)
+    {
+        return KeyExists(HKEY_LOCAL_MACHINE, std::string(UNINSTALL) + name);
+    }
     void Tidy(NEWSETUPHOOKPROC hook)
     {
         hook(HOOK_PROGRAMGROUP, 0, 0, 0, 0, 0);
@@ -302,13 +321,37 @@ TEST_F(OlderEntries, EntriesInTheNewFolderGoAndWithTheOldestTheirProgramGroup)
         std::vector<bool> left;         // VOK, VOK4, VOK5 after the events
         bool groupLeft;
     } cases[] = {
-        {"version 4 in the folder", NewSetupHookVOK6, {other, sameFolderOtherCase, ""}, {true, false, false}, false},
-        {"version 5 alone", NewSetupHookVOK6, {other, "", install.string()}, {true, false, false}, true},
-        {"version 3 and 5", NewSetupHookVOK6, {install.string(), other, install.string()}, {false, true, false}, false},
+        {"version 4 in the folder",
+         NewSetupHookVOK6,
+         {other, sameFolderOtherCase, ""},
+         {true, false, false},
+         false},
+        {"version 5 alone",
+         NewSetupHookVOK6,
+         {other, "", install.string()},
+         {true, false, false},
+         true},
+        {"version 3 and 5",
+         NewSetupHookVOK6,
+         {install.string(), other, install.string()},
+         {false, true, false},
+         false},
         {"none", NewSetupHookVOK6, {other, other, other}, {true, true, true}, true},
-        {"version 5 hook: version 4 does not take the group", NewSetupHookVOK5, {other, install.string(), install.string()}, {true, false, true}, true},
-        {"version 5 hook: version 3", NewSetupHookVOK5, {install.string(), other, ""}, {false, true, false}, false},
-        {"version 4 hook", NewSetupHookVOK4, {install.string(), install.string(), ""}, {true, true, false}, true},
+        {"version 5 hook: version 4 does not take the group",
+         NewSetupHookVOK5,
+         {other, install.string(), install.string()},
+         {true, false, true},
+         true},
+        {"version 5 hook: version 3",
+         NewSetupHookVOK5,
+         {install.string(), other, ""},
+         {false, true, false},
+         false},
+        {"version 4 hook",
+         NewSetupHookVOK4,
+         {install.string(), install.string(), ""},
+         {true, true, false},
+         true},
     };
     const char* names[] = {"VOK", "VOK4", "VOK5"};
     for (const CASE& c : cases) {

@@ -38,7 +38,10 @@ WIZARDSCRIPT::USERACTION SelectInList(int id, int index)
 // A folder the test makes the hook create is removed again, unless it was there before.
 class MADEFOLDER {
 public:
-    explicit MADEFOLDER(const std::string& folder) : path(Expanded(folder)), existed(fs::exists(path)) {}
+    explicit MADEFOLDER(const std::string& folder)
+        : path(Expanded(folder)), existed(fs::exists(path))
+    {
+    }
     ~MADEFOLDER()
     {
         if (!existed)
@@ -118,12 +121,22 @@ TEST_F(VokPages, UsageTypeAndKeyboardGiveTheSubsystemCodes)
         {"the defaults", {Look(look), Click(IDC_NEXT)}, NAV_NEXT, "5", "112", "112"},
         {"serial lines, host keyboard",
          {ClickOnPage(IDC_USAGE_TYPE4), SelectInList(IDC_USAGE_LIST, 0), Click(IDC_NEXT)},
-         NAV_NEXT, "4", "210", "110"},
+         NAV_NEXT,
+         "4",
+         "210",
+         "110"},
         {"mainframe, PC keyboard, and Back",
          {ClickOnPage(IDC_USAGE_TYPE1), SelectInList(IDC_USAGE_LIST, 1), Click(IDC_BACK)},
-         NAV_BACK, "1", "121", "111"},
-        {"Unix, Cancel leaves the codes", {ClickOnPage(IDC_USAGE_TYPE3), CloseBox()}, NAV_LEAVE,
-         "3", "111", "111"},
+         NAV_BACK,
+         "1",
+         "121",
+         "111"},
+        {"Unix, Cancel leaves the codes",
+         {ClickOnPage(IDC_USAGE_TYPE3), CloseBox()},
+         NAV_LEAVE,
+         "3",
+         "111",
+         "111"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +202,9 @@ TEST_F(VokPages, BothPagesPassOverAnUpdateOrAFolderWithData)
             EXPECT_FALSE(gVisit.shown);
             EXPECT_EQ(VisitDataFolder(hook, {Click(IDC_NEXT)}), NAV_REPEATMOVE);
             EXPECT_FALSE(gVisit.shown);
-            EXPECT_EQ(AdminIni(), c.adminIni ? "earlier"
-                                             : "ConfigDataFolder=\"%VOK%\"\r\nInstallerConfig=yes\r\n");
+            EXPECT_EQ(AdminIni(), c.adminIni
+                                      ? "earlier"
+                                      : "ConfigDataFolder=\"%VOK%\"\r\nInstallerConfig=yes\r\n");
         }
     EXPECT_EQ(ForceWorkdir(), 1);
     EXPECT_EQ(ForceWorkdir("VOK5"), -1) << "the key is not made";
@@ -214,10 +228,10 @@ TEST_F(VokPages, DataFolderPageNamesTheFoldersAndEnablesWhatFits)
                 seen.allUsersOn = Enabled(page.hWnd, IDC_DATAFOLDER_ALLUSERS);
                 seen.editOn = Enabled(page.hWnd, IDC_DATAFOLDER_EDIT);
                 seen.browseOn = Enabled(page.hWnd, IDC_DATAFOLDER_BROWSE);
-                seen.limit = SendDlgItemMessageA(page.hWnd, IDC_DATAFOLDER_EDIT, EM_GETLIMITTEXT, 0, 0);
+                seen.limit =
+                    SendDlgItemMessageA(page.hWnd, IDC_DATAFOLDER_EDIT, EM_GETLIMITTEXT, 0, 0);
             }),
-            ClickOnPage(IDC_DATAFOLDER_CUSTOM),
-            Look([&seen](SETUPDIALOGBOX&, DATADIALOG& page) {
+            ClickOnPage(IDC_DATAFOLDER_CUSTOM), Look([&seen](SETUPDIALOGBOX&, DATADIALOG& page) {
                 seen.editOnAfterCustom = Enabled(page.hWnd, IDC_DATAFOLDER_EDIT) &&
                                          Enabled(page.hWnd, IDC_DATAFOLDER_BROWSE);
             }),
@@ -247,7 +261,8 @@ TEST_F(VokPages, DataFolderPageNamesTheFoldersAndEnablesWhatFits)
     StartHook(NewSetupHookVOK6, "", 7);
     VisitDataFolder(NewSetupHookVOK6, see(german6));
     EXPECT_NE(german6.profile.find("VOK6 Dateien"), std::string::npos) << german6.profile;
-    EXPECT_NE(german6.program.find(" (" + install.string() + "\\Benutzerdateien)"), std::string::npos);
+    EXPECT_NE(german6.program.find(" (" + install.string() + "\\Benutzerdateien)"),
+              std::string::npos);
     EXPECT_TRUE(german6.allUsersOn);
 }
 
@@ -269,20 +284,23 @@ TEST_F(VokPages, AdminIniForEachDataFolderType)
         {"program folder", 9, "InstallVokDataFolderType=2\n", install.string() + "\\Userfiles",
          "%VOK%\\Userfiles", "11200000.11200000", "5", true},
         {"program folder in German", 7, "InstallVokDataFolderType=2\n",
-         install.string() + "\\Benutzerdateien", "%VOK%\\Benutzerdateien", "11200000.11200000",
-         "5", true},
+         install.string() + "\\Benutzerdateien", "%VOK%\\Benutzerdateien", "11200000.11200000", "5",
+         true},
         {"all users", 9, "InstallVokDataFolderType=3\n", "%ALLUSERPROFILE%\\VOK6", "",
          "11200000.11200000", "5", true},
         {"custom", 9,
-         "InstallVokDataFolderType=4\nInstallVokCustomDirectory=" + ConfigValue(custom.string()) + "\n",
+         "InstallVokDataFolderType=4\nInstallVokCustomDirectory=" + ConfigValue(custom.string()) +
+             "\n",
          custom.string(), "", "11200000.11200000", "5", true},
         {"application data", 9, "InstallVokDataFolderType=5\n", "%APPDATA%\\VOK6", "",
          "11200000.11200000", "5", false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
-        RegDeleteKeyValueA(HKEY_CURRENT_USER, (std::string(OMBIX) + "VOK6").c_str(), "SetupForceWorkdir");
-        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALL) + "VOK6").c_str(), "%VOKFILES%");
+        RegDeleteKeyValueA(HKEY_CURRENT_USER, (std::string(OMBIX) + "VOK6").c_str(),
+                           "SetupForceWorkdir");
+        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALL) + "VOK6").c_str(),
+                           "%VOKFILES%");
         WriteText(HKEY_CURRENT_USER, std::string(OMBIX) + iniKey, "UserConfigFolder", "C:\\old");
         fs::remove(install / "admin.ini");
         gUsageType = STRING("5");
@@ -297,7 +315,8 @@ TEST_F(VokPages, AdminIniForEachDataFolderType)
         EXPECT_EQ(AdminIni(), AdminIniLines(value, c.usage, c.subsystems));
         EXPECT_EQ(RecordedDataFolder(), c.recorded ? c.folder : "<none>");
         EXPECT_TRUE(fs::is_directory(made.path)) << made.path;
-        EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::string(OMBIX) + iniKey, "UserConfigFolder"), "<none>");
+        EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::string(OMBIX) + iniKey, "UserConfigFolder"),
+                  "<none>");
         EXPECT_EQ(ForceWorkdir(), 2) << "no earlier version was offered";
     }
 }
@@ -315,8 +334,9 @@ TEST_F(VokPages, ScriptFolderNamedWhenTheDataStaysInTheInstallationFolder)
     fs::create_directories(install / "Script");
     VisitDataFolder(NewSetupHookVOK6, {});
     std::string folder = Replaced(install.string(), "VOK6", "vok6");
-    EXPECT_EQ(AdminIni(), AdminIniLines(folder, "5", "11100000.11100000",
-                                        "DefaultScriptFolder=\"" + install.string() + "\\Script\"\r\n"));
+    EXPECT_EQ(AdminIni(),
+              AdminIniLines(folder, "5", "11100000.11100000",
+                            "DefaultScriptFolder=\"" + install.string() + "\\Script\"\r\n"));
 }
 
 TEST_F(VokPages, EarlierSettingsOfferedAndCarriedOver)
@@ -326,7 +346,8 @@ TEST_F(VokPages, EarlierSettingsOfferedAndCarriedOver)
     WriteText(HKEY_CURRENT_USER, std::string(OMBIX) + "VOK4", "HomePath", earlier.string());
     fs::path data = fs::path(dir.Path()) / "data";
     std::string config = "InstallSkipVokDataFolder=1\nInstallVokDataFolderType=4\n"
-                         "InstallVokCustomDirectory=" + ConfigValue(data.string()) + "\n";
+                         "InstallVokCustomDirectory=" +
+                         ConfigValue(data.string()) + "\n";
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         fs::remove(install / "admin.ini");
@@ -335,7 +356,8 @@ TEST_F(VokPages, EarlierSettingsOfferedAndCarriedOver)
         VisitDataFolder(NewSetupHookVOK6, {});
         ASSERT_EQ(boxes.Asked().size(), 1u);
         std::string question = Replaced(Text(IDS_TRANSFER_QUESTION), "%s", earlier.string());
-        EXPECT_EQ(boxes.Asked()[0].text, LayoutMessageText(STRING(question.c_str()), -1, false).Text());
+        EXPECT_EQ(boxes.Asked()[0].text,
+                  LayoutMessageText(STRING(question.c_str()), -1, false).Text());
         EXPECT_EQ(ReadFile(data / "Options" / "standard.cfg"),
                   yes ? "Path=\"%VOKFILES%\\Script\"" : "<missing>");
         EXPECT_EQ(ForceWorkdir(), yes ? 1 : 2);
@@ -360,11 +382,11 @@ TEST_F(VokPages, Version5PageWithItsOwnFolders)
     StartHook(NewSetupHookVOK5, "InstallSkipVokDataFolder=1\nInstallVokDataFolderType=3\n");
     std::string profile;
     MADEFOLDER profileFolder("%USERPROFILE%\\VOK Files");
-    EXPECT_EQ(VisitDataFolder(NewSetupHookVOK5,
-                              {Look([&](SETUPDIALOGBOX&, DATADIALOG& page) {
-                                   profile = ItemText(page.hWnd, IDC_DATAFOLDER_PROFILE);
-                               }),
-                               Click(IDC_NEXT)}),
+    EXPECT_EQ(VisitDataFolder(NewSetupHookVOK5, {Look([&](SETUPDIALOGBOX&, DATADIALOG& page) {
+                                                     profile = ItemText(page.hWnd,
+                                                                        IDC_DATAFOLDER_PROFILE);
+                                                 }),
+                                                 Click(IDC_NEXT)}),
               NAV_NEXT);
     EXPECT_TRUE(gVisit.shown) << "version 5 reads no keys of the configuration";
     EXPECT_NE(profile.find("\"VOK Files\""), std::string::npos) << profile;
@@ -384,7 +406,8 @@ TEST_F(VokPages, Version5PageWithItsOwnFolders)
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.value);
         fs::remove(install / "admin.ini");
-        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALL) + "VOK5").c_str(), "%VOKFILES%");
+        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALL) + "VOK5").c_str(),
+                           "%VOKFILES%");
         MADEFOLDER made(c.value);
         VisitDataFolder(NewSetupHookVOK5, {ClickOnPage(c.radio), Click(IDC_NEXT)});
         EXPECT_EQ(AdminIni(), AdminIniLines(c.value, "5", "11100000.11100000", c.extra));
