@@ -192,4 +192,28 @@ TEST_F(TerminalInstall, PagesWriteAdminIniCarryTheEarlierSettingsOverAndStartThe
     EXPECT_EQ(Started(), "started in " + install.string() + " with ''\n");
 }
 
+TEST_F(TerminalInstall, Version4TakesTheEarlierSettingsAtTheEndOfTheCopy)
+{
+    std::string description = ReadText(folder / "setup.cfg");
+    std::ofstream(folder / "setup.cfg") << "AppVersion=4.79\n" << description;
+    SETUPPROCESS setup(folder, "");
+    HWND wizard = WaitForWizard(setup.Id());
+    ASSERT_NE(wizard, nullptr);
+    NextUntil(wizard, IDD_DIR);
+    ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_NEXT)));
+    ROBOT::BOX question;
+    ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDYES, &question, 30000));
+    EXPECT_NE(question.text.find(earlier.string()), std::string::npos) << question.text;
+    ROBOT::WaitGone(question.window);
+    NextUntil(wizard, IDD_FINISH);
+    ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
+    EXPECT_EQ(setup.Finish().exitCode, 0u);
+
+    EXPECT_EQ(ReadFile(install / "OPTIONS" / "standard.cfg"), "settings");
+    EXPECT_EQ(ReadFile(install / "PHONEBK"), "hosts");
+    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, INTERPRETER, "GlobalSCBs"), 0);
+    EXPECT_FALSE(fs::exists(install / "admin.ini")) << "version 4 has no pages";
+    EXPECT_FALSE(fs::exists(install / "vok-started.txt")) << "nor does it start the product";
+}
+
 } // namespace
