@@ -62,23 +62,7 @@ std::string FileMessage(int id, const std::string& file)
 
 std::map<std::string, std::string> EntryValues()
 {
-    std::map<std::string, std::string> values;
-    HKEY key;
-    std::string path = std::string(UNINSTALLKEY) + ENTRY;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return values;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameSize = sizeof(name);
-        std::string data(1 << 16, '\0');
-        DWORD dataSize = DWORD(data.size());
-        if (RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr,
-                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
-            break;
-        values[name] = data.c_str();
-    }
-    RegCloseKey(key);
-    return values;
+    return RegistryValues(HKEY_LOCAL_MACHINE, std::string(UNINSTALLKEY) + ENTRY);
 }
 
 std::string ClassDefault(const std::string& key)

@@ -358,3 +358,23 @@ std::string ModuleString(const char* module, int id)
     }
     return text;
 }
+
+std::map<std::string, std::string> RegistryValues(HKEY root, const std::string& key)
+{
+    std::map<std::string, std::string> values;
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return values;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameSize = sizeof(name);
+        std::string data(1 << 16, '\0');
+        DWORD dataSize = DWORD(data.size());
+        if (RegEnumValueA(opened, i, name, &nameSize, nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+            break;
+        values[name] = data.c_str();
+    }
+    RegCloseKey(opened);
+    return values;
+}

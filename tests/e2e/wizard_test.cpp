@@ -10,6 +10,7 @@
 
 #include "lang/langids.h"
 #include "setup/setupmain.h"
+#include "setup/steps.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
@@ -89,14 +90,17 @@ protected:
     fs::path folder, install, hookLog;
 };
 
-// The events of a step; the copy step's worker sends its own between them.
+// The events of a step; the copy step's worker sends its own between them, and the start-menu
+// step tells of the program group and of the shortcuts when the user leaves it with Next.
 std::string StepEvents(int step, int page, int code, const fs::path& install)
 {
     std::string s = std::to_string(step) + " 'Hooked Setup' page " + std::to_string(page);
     std::string copy = "NewSetupHook 7 0 0\nSetupHook 8 " + install.string() +
                        "\nNewSetupHook 8 0 0\n";
+    std::string shortcuts = "NewSetupHook 9 0 table\nNewSetupHook 10 0 table\n";
     return "NewSetupHook 5 " + s + " callback 0\n" + (page == IDD_COPY ? copy : "") +
-           "NewSetupHook 6 " + s + " callback " + std::to_string(code) + "\n";
+           (page == IDD_STARTMENU && code == NAV_NEXT ? shortcuts : "") + "NewSetupHook 6 " + s +
+           " callback " + std::to_string(code) + "\n";
 }
 
 TEST_F(WizardRun, CompletedRunWithAHookLibrary)
@@ -173,11 +177,12 @@ TEST_F(WizardRun, CancelOnTheWelcomePageAsksAndYesStays)
 
 TEST_F(WizardRun, SampleDistributionInGermanWalksThroughEveryPage)
 {
-    // The sample as it is, installed into this test's folder under a name of its own; the first
-    // of two equal keys wins.
+    // The sample as it is, installed into this test's folder under a name of its own, without
+    // shortcuts (the start-menu page comes preset to none); the first of two equal keys wins.
     std::ofstream(folder / "setup.cfg")
         << "IniKey=" << ENTRY << "\nInstallPath=*" << ConfigValue(install.string())
-        << "\nFileTypes=\n"
+        << "\nFileTypes=\nStartmenuName=Notekeeper Wizard E2E\nInstallProgramGroup=3\n"
+        << "InstallDesktopIcon=0\n"
         << ReadText(Sample() / "setup.cfg");
     fs::copy_file(Sample() / "setup.fil", folder / "setup.fil", fs::copy_options::overwrite_existing);
     fs::copy_file(Sample() / "custom.fil", folder / "custom.fil");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/win32api.h"
+
+#include <shlobj.h>
+
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -99,6 +103,10 @@ protected:
         fpSetupHook = SetupHookDefault;
         fpNewSetupHook = NewSetupHookDummy;
         gProgramGroupDir = STRING();
+        std::error_code error;
+        for (const fs::path& group : groups)
+            EXPECT_TRUE(fs::remove_all(group, error) != static_cast<std::uintmax_t>(-1))
+                << group << ": " << error.message();
         place.reset();
     }
     void WriteConfig(const std::string& extra)
@@ -114,29 +122,37 @@ protected:
             std::ofstream(install / name) << name;
     }
     bool Exists(const char* name) const { return fs::exists(install / name); }
+    // A program group of the current user that the run makes, removed when the test ends.
+    fs::path ProgramGroup(const std::string& product)
+    {
+        char programs[MAX_PATH] = "";
+        SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs);
+        groups.push_back(fs::path(programs) /
+                         (product + " SetupMain Test " + std::to_string(GetCurrentProcessId())));
+        return groups.back();
+    }
 
     SCRATCHDIR dir;
     fs::path install;
+    std::vector<fs::path> groups;
     ASSERTCATCHER asserts;
     std::optional<SETUPPLACE> place;
 };
 
-const char* const COMPLETED = "-1:0 0:0 1:9 5:1 6:1 5:2 6:2 5:3 6:3 5:4 7:0 -8:0 8:0 6:4 5:5 6:5 "
-                              "5:6 6:6 5:7 6:7 -2:0 2:1 13:1";
+const char* const COMPLETED = "-1:0 0:0 1:9 5:1 6:1 5:2 6:2 5:3 6:3 5:4 7:0 -8:0 8:0 6:4 5:5 9:0 "
+                              "10:0 6:5 5:6 6:6 5:7 6:7 -2:0 2:1 13:1";
 
 TEST_F(SetupRunTest, CompletedRunShowsTheFinalBoxDeletesTheNamedFilesAndOpensTheGroup)
 {
-    WriteConfig("");
-    fs::path group = fs::path(dir.Path()) / "Notekeeper group";
-    fs::create_directories(group);
-    gProgramGroupDir = STRING(group.string().c_str());
+    fs::path group = ProgramGroup("Notekeeper");
+    WriteConfig("StartmenuName=" + group.filename().string() + "\n");
     QUESTIONS boxes;
     gRun.questions = &boxes;
     EXPECT_EQ(SetupMain(), 0);
 
     EXPECT_EQ(Events(), COMPLETED);
     EXPECT_EQ(gRun.events[3].detail, "Notekeeper Setup") << "the maker's name replaced";
-    EXPECT_EQ(gRun.events[20].detail, install.string()) << "old-style event 2: the folder";
+    EXPECT_EQ(gRun.events[22].detail, install.string()) << "old-style event 2: the folder";
     EXPECT_EQ(gRun.events.back().detail, "boxes 1") << "event 13 after the final box";
     ASSERT_EQ(boxes.Asked().size(), 1u);
     EXPECT_EQ(boxes.Asked()[0].title, Text(IDS_SETUP_CAPTION) + " Notekeeper");
@@ -146,8 +162,11 @@ TEST_F(SetupRunTest, CompletedRunShowsTheFinalBoxDeletesTheNamedFilesAndOpensThe
     EXPECT_TRUE(Exists("keep.txt"));
     HWND opened = FolderWindow(group.filename().string(), 20000);
     EXPECT_NE(opened, nullptr) << "the program group in a window";
-    if (opened)
+    // Closed before the test removes the folder that it shows.
+    if (opened) {
         PostMessageA(opened, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ROBOT::WaitGone(opened));
+    }
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -175,15 +194,15 @@ TEST_F(SetupRunTest, NoFinalPopupAndTheTerminalProductOpenNothing)
     EXPECT_EQ(Events(), COMPLETED);
     EXPECT_TRUE(boxes.Asked().empty());
 
+    fs::path group = ProgramGroup("VOK");
     std::ofstream(fs::path(dir.Path()) / "setup.cfg")
         << "AppName=vok\nAppVersion=6.00\nInstallPath=*" << ConfigValue(install.string())
-        << "\nNoFinalPopup=1\nInstallSkipCopyComplete=1\nInstallLicenseAgree=1\n";
-    fs::path group = fs::path(dir.Path()) / "VOK group";
-    fs::create_directories(group);
-    gProgramGroupDir = STRING(group.string().c_str());
+        << "\nNoFinalPopup=1\nInstallSkipCopyComplete=1\nInstallLicenseAgree=1\nStartmenuName="
+        << group.filename().string() << "\n";
     gRun.events.clear();
     EXPECT_EQ(SetupMain(), 0);
     EXPECT_EQ(gRun.events.back().event, HOOK_FINISHED);
+    EXPECT_TRUE(fs::is_directory(group));
     EXPECT_EQ(FolderWindow(group.filename().string(), 3000), nullptr)
         << "the terminal product starts itself instead";
 }
