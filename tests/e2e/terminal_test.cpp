@@ -7,6 +7,8 @@
 #include <string>
 
 #include "lang/langids.h"
+
+#include <shlobj.h>
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/hooks/vokhooktest.h"
@@ -134,8 +136,23 @@ protected:
     fs::path data;
 };
 
+fs::path ProgramsMenu()
+{
+    char folder[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, 0, folder);
+    return folder;
+}
+
 TEST_F(TerminalInstall, PagesWriteAdminIniCarryTheEarlierSettingsOverAndStartTheProduct)
 {
+    // Version 4 was installed into the same folder, with a program group of its own.
+    fs::path oldGroup =
+        ProgramsMenu() / ("OmbixTerminalE2E" + std::to_string(GetCurrentProcessId()));
+    MakeTree(oldGroup, {{"VOK.lnk", "link"}});
+    std::string version4 = std::string(UNINSTALL) + "VOK4";
+    WriteText(HKEY_LOCAL_MACHINE, version4, "UninstallPath", install.string());
+    WriteText(HKEY_LOCAL_MACHINE, version4, "UninstallStartmenu", oldGroup.string());
+
     SETUPPROCESS setup(folder, "");
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
@@ -178,6 +195,9 @@ TEST_F(TerminalInstall, PagesWriteAdminIniCarryTheEarlierSettingsOverAndStartThe
     EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, std::string(OMBIX) + "VOK6", "SetupForceWorkdir"), 1);
     EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, INTERPRETER, "GlobalSCBs"), 0);
     EXPECT_EQ(Started(), "started in " + install.string() + " with ''\n");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, version4)) << "the older entry in the folder goes";
+    EXPECT_FALSE(fs::exists(oldGroup)) << "and with it its program group";
+    fs::remove_all(oldGroup);
 
     // Installed again over itself: the pages pass, the first configuration stays.
     std::string adminIni = ReadText(install / "admin.ini");
