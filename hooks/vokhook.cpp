@@ -215,6 +215,12 @@ void KeepHookStart(int language, HASH* config)
     gHookConfig = config;
 }
 
+bool ReadProductValue(const char* version, const char* value, STRING& data)
+{
+    REGISTRY key(HKEY_CURRENT_USER, OMBIXKEY, version, REGISTRY_READ);
+    return key.IsOpen() && key.Read(value, data);
+}
+
 STRING ChosenFolder(HWND folderPage)
 {
     if (!FolderPageShown())

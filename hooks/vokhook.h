@@ -25,6 +25,8 @@ extern STRING gPrevProgramGroup;
 
 // Event 1: the language number and the setup configuration.
 void KeepHookStart(int language, HASH* config);
+// A value of HKCU "Software\Ombix\<version>"; false when the key or the value is missing.
+bool ReadProductValue(const char* version, const char* value, STRING& data);
 
 // The folder the user chose on the folder page: its field while the page is up, or the
 // installation folder when the page passed without being shown (an unattended run), because

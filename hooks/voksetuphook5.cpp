@@ -2,7 +2,6 @@
 #include "hooks/setuphook.h"
 
 #include "base/filename.h"
-#include "base/registry.h"
 #include "hooks/migration.h"
 #include "hooks/vokhook.h"
 #include "lang/langids.h"
@@ -14,9 +13,8 @@ namespace {
 // A value of HKCU "Software\Ombix\<version>", empty when the key or the value is missing.
 STRING ProductValue(const char* version, const char* value)
 {
-    REGISTRY key(HKEY_CURRENT_USER, OMBIXKEY, version, REGISTRY_READ);
     STRING data("");
-    key.Read(value, data);
+    ReadProductValue(version, value, data);
     return data;
 }
 

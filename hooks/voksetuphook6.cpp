@@ -20,13 +20,6 @@ const char* const DATAMARKERS[] = {"phonebk",
                                    nullptr};
 const OLDERENTRY OLDERENTRIES[] = {{"VOK5", false}, {"VOK4", true}, {"VOK", true}};
 
-// A value of HKCU "Software\Ombix\<version>"; false when the key or the value is missing.
-bool ReadProductValue(const char* version, const char* value, STRING& data)
-{
-    REGISTRY key(HKEY_CURRENT_USER, OMBIXKEY, version, REGISTRY_READ);
-    return key.IsOpen() && key.Read(value, data);
-}
-
 void DetectPreviousVersion(int language, HASH* config)
 {
     KeepHookStart(language, config);
