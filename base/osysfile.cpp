@@ -100,21 +100,6 @@ bool IsRoot(const STRING& full)
     return separators <= 1;
 }
 
-bool IsProtectedFolder(const STRING& directory)
-{
-    // The tree functions read "" and "C:" as the top of the drive, as "\*" and "C:\*" do.
-    STRING full = Comparable(directory);
-    if (IsRoot(directory) || IsRoot(full))
-        return true;
-    STRINGARRAY folders(16);
-    FILESYS::ProtectedFolders(&folders);
-    FILENAME::BuiltInFolders(&folders);
-    for (int i = 0; i < folders.Count(); ++i)
-        if (Comparable(folders[i]) == full)
-            return true;
-    return false;
-}
-
 bool TooLong(const char* operation, const STRING& path)
 {
     if (path.Length() < OSYS::MAXPATH)
@@ -212,6 +197,22 @@ int OSYS::DeleteTree(const STRING& directory, const char* pattern, bool recursiv
         FILESYS::RemoveDir(list[i].Buffer);
     }
     return tried;
+}
+
+bool OSYS::IsProtectedFolder(const STRING& directory)
+{
+    // The tree functions read "" and "C:" as the top of the drive, as "\*" and "C:\*" do.
+    STRING start = Normalised(directory);
+    STRING full = Comparable(start);
+    if (IsRoot(start) || IsRoot(full))
+        return true;
+    STRINGARRAY folders(16);
+    FILESYS::ProtectedFolders(&folders);
+    FILENAME::BuiltInFolders(&folders);
+    for (int i = 0; i < folders.Count(); ++i)
+        if (Comparable(folders[i]) == full)
+            return true;
+    return false;
 }
 
 bool OSYS::CopyTree(const STRING& from, const STRING& to, const char* pattern, bool recursive,

@@ -15,8 +15,10 @@ bool CreateDirectoryPath(const STRING& path);
 // its own contents; links to directories are listed but never entered. Returns how many.
 int ListFiles(const STRING& directory, const char* pattern, STRINGARRAY* list, bool recursive);
 // Deletes the matched files, then removes the directories deepest first; returns how many
-// directories it tried to remove. Refuses roots and the system's and users' own folders.
+// directories it tried to remove. Refuses the protected folders below with an assertion report.
 int DeleteTree(const STRING& directory, const char* pattern, bool recursive);
+// Roots and the system's and users' own folders: never deleted as a whole.
+bool IsProtectedFolder(const STRING& directory);
 // Copies a tree, directories before their contents; true if every file copy succeeded.
 bool CopyTree(const STRING& from, const STRING& to, const char* pattern, bool recursive,
               bool keepExisting);

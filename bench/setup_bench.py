@@ -18,50 +18,17 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+from winebench import start_xvfb, wine, wine_environment, windows  # noqa: E402
 from zip_bench import make_many  # noqa: E402  (the same content generator)
 
 ENTRY = "OmbixSetupBench"
 DRIVEMS = 200
 POLL = 0.02
-
-
-def windows(path):
-    """The path as Wine's drive Z: shows it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def start_xvfb():
-    """An Xvfb of the benchmark's own for all its Wine programs: none of them pays for one."""
-    with tempfile.TemporaryFile() as number:
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp"], pass_fds=(number.fileno(),),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            number.seek(0)
-            display = number.read().decode().strip()
-            if display:
-                return server, ":" + display
-            time.sleep(0.1)
-    server.kill()
-    sys.exit("setup_bench: Xvfb did not start")
-
-
-def wine_environment(build, display):
-    env = dict(os.environ, DISPLAY=display, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", WINEPREFIX=os.path.join(build, "wineprefix"))
-    return env
-
-
-def wine(build, env, *arguments, **options):
-    return subprocess.Popen([os.path.join(TOP, "tools", "wine-run"), os.path.basename(build)] +
-                            list(arguments), env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, **options)
 
 
 def process_of(fragment, env):
@@ -206,7 +173,7 @@ def main():
     install, out = os.path.join(target, "install"), os.path.join(target, "out")
     make_distribution(build, dist, archive, install)
 
-    server, display = start_xvfb()
+    server, display = start_xvfb("setup_bench")
     env = wine_environment(build, display)
     # One wineserver for every run, so that no run pays for starting it; a first program sets
     # the prefix up, which waits for the server to end.

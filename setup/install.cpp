@@ -70,8 +70,6 @@ public:
 private:
     CONTROL Button(int id) const { return Params.Wizard->Control(id); }
     HWND Frame() const { return Params.Wizard->FrameWindow(); }
-    FILENAME ServiceProgram() const { return FILENAME(gInstallDir + "\\" + SERVICEPROGRAM); }
-    bool ServiceControllable() const;
     void StopService();
     void RestartService();
     bool ExtractArchives();
@@ -89,19 +87,9 @@ private:
     int Position = -1;
 };
 
-bool COPYWORKER::ServiceControllable() const
-{
-    // Only the NT family runs the product's service.
-    return OSYS::GetWindowsVersion() >= 1 && ServiceProgram().Exists();
-}
-
 void COPYWORKER::StopService()
 {
-    if (!ServiceControllable())
-        return;
-    int code = StartProgramExitCode(ServiceProgram().Buffer, "/STOP", gInstallDir.Buffer,
-                                    SERVICETITLE);
-    if (code != 0)
+    if (!ServiceControllable(gInstallDir) || ControlService(gInstallDir, "/STOP") != 0)
         return;
     LOGIT("SETUP::ActualCopy Application Service was stopped\n");
     ServiceStopped = true;
@@ -109,9 +97,9 @@ void COPYWORKER::StopService()
 
 void COPYWORKER::RestartService()
 {
-    if (!ServiceStopped || !ServiceControllable())
+    if (!ServiceStopped || !ServiceControllable(gInstallDir))
         return;
-    StartProgramExitCode(ServiceProgram().Buffer, "/START", gInstallDir.Buffer, SERVICETITLE);
+    ControlService(gInstallDir, "/START");
     LOGIT("SETUP::ActualCopy Application Service was restarted\n");
 }
 
@@ -203,8 +191,12 @@ void COPYWORKER::CopyLooseFiles()
             target.SetReadOnly(false);
         FILENAME(name).Copy(target.Buffer, true);
         // The copy takes the source's attributes, read-only ones from a CD included.
-        if (target.Exists())
-            target.SetReadOnly(false);
+        if (!target.Exists())
+            continue;
+        target.SetReadOnly(false);
+        // Recorded, or a removal that keeps the user's data would leave them behind, and with
+        // them the installation folder.
+        Files.Add(name.Buffer);
     }
 }
 
@@ -256,19 +248,6 @@ void COPYWORKER::Run()
     }
 }
 
-// Waits for the worker while answering the messages it sends to this thread's windows; posted
-// messages wait for the next page.
-void WaitForWorker(void* thread)
-{
-    HANDLE handle = thread;
-    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    OSYS::WaitThread(thread, 0);
-}
-
 // A click on Next that the worker posted after the user had already left the page, and the end
 // of a page that such a click caused, belong to no page any more: the next page would take them.
 void DiscardLateMoves(HWND frame)
@@ -288,6 +267,17 @@ void DiscardLateMoves(HWND frame)
 }
 
 } // namespace
+
+bool ServiceControllable(const STRING& folder)
+{
+    return OSYS::GetWindowsVersion() >= 1 && FILENAME(folder + "\\" + SERVICEPROGRAM).Exists();
+}
+
+int ControlService(const STRING& folder, const char* command)
+{
+    FILENAME service(folder + "\\" + SERVICEPROGRAM);
+    return StartProgramExitCode(service.Buffer, command, folder.Buffer, SERVICETITLE);
+}
 
 int CopyProgress(uint64_t done, uint64_t total)
 {

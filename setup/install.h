@@ -19,6 +19,13 @@ struct COPYPARAMS {
     HWND Page = nullptr;
 };
 
+// The product's service program "service.exe" in folder, when there is one that this system runs
+// (only the NT family runs the product's service).
+bool ServiceControllable(const STRING& folder);
+// Runs that program with one switch ("/STOP", "/START", "/UNINSTALL") and waits for it; its exit
+// code.
+int ControlService(const STRING& folder, const char* command);
+
 // The worker of the copy step (a COPYPARAMS); returns 0. It reaches the wizard's windows only
 // through messages, so the thread that owns them must keep handling sent messages meanwhile.
 unsigned ActualCopy(void* params);
@@ -32,7 +39,7 @@ int CopyProgress(uint64_t done, uint64_t total);
 bool IsProbeFile(const char* name);
 
 // The archive members that the installation put into the folder, in extraction order and as the
-// archive names them, joined by "|": what the uninstaller removes.
+// archive names them, then the files of "CopyToDest", joined by "|": what the uninstaller removes.
 class INSTALLEDFILES {
 public:
     void Add(const char* name);

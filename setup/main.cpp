@@ -1,5 +1,6 @@
 #include "setup/setupmain.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/filename.h"
@@ -10,9 +11,12 @@
 #include "hooks/setuphook.h"
 #include "lang/langids.h"
 #include "setup/configkeys.h"
+#include "setup/feedback.h"
+#include "setup/relaunch.h"
 #include "setup/registration.h"
 #include "setup/script.h"
 #include "setup/setupdialog.h"
+#include "setup/uninstall.h"
 #include "ui/msgbox.h"
 
 #include <shellapi.h>
@@ -21,6 +25,8 @@ STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;
 STRING gUninstallAppName;
+STRING gUninstallPath;
+STRING gRemoveUserData;
 
 namespace {
 
@@ -201,7 +207,107 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     return result;
 }
 
+// ---- The uninstaller's start ----
+
+constexpr const char* MISSINGTITLE = "Ombix Uninstall";
+constexpr const char* MISSINGTEXT = "Files missing or this software has already been uninstalled!";
+constexpr const char* LOCALTITLE = "Uninst";
+constexpr const char* LOCALTEXT = "Cannot copy to temp directory. Local uninstall.";
+
+void ReadUninstallEntry()
+{
+    gUninstallPath = STRING();
+    gUninstallAppName = STRING();
+    if (!gUninstallKey.IsEmpty()) {
+        // Read only: a key without an entry must not leave an empty entry behind.
+        REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
+        entry.Read("UninstallPath", gUninstallPath);
+        entry.Read("AppName", gUninstallAppName);
+    }
+    if (gUninstallAppName.IsEmpty())
+        gUninstallAppName = gUninstallKey;
+    gUninstallAppName.MakeNonNull();
+}
+
+STRING TempFolder()
+{
+    const char* temp = getenv("TEMP");
+    return temp ? STRING(temp) : STRING();
+}
+
+void ChooseUninstallHook()
+{
+    // The terminal product's hooks win over a hook library here.
+    if (gUninstallKey == "VOK5")
+        fpNewSetupHook = NewSetupHookVOK5;
+    else if (gUninstallKey == "VOK6")
+        fpNewSetupHook = NewSetupHookVOK6;
+}
+
+void RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
+{
+    SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
+    CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
+                     0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
+    wizard.SetHook(fpNewSetupHook);
+    wizard.RunSteps(steps, STEPFINISH);
+    CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+}
+
+// The steps, then free records (the first ends the table), then the guard the wizard never reaches.
+template <size_t SLOTS, size_t USED>
+void FillSteps(STEP (&steps)[SLOTS], const STEP (&used)[USED])
+{
+    static_assert(USED < SLOTS - 1, "room for the end record and the guard");
+    memset(steps, 0, sizeof(steps));
+    memcpy(steps, used, sizeof(used));
+    steps[SLOTS - 1].idstep = STEPGUARD;
+}
+
 }  // namespace
+
+void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT])
+{
+    const STEP removal[] = {
+        {STEPUNINSTWELCOME, 2932, 2933, 2013, 0, StepUninstWelcome, 0},
+        {STEPUNINSTOPTIONS, 2934, 2935, 2014, 0, StepUninstOptions, 0},
+        {STEPFINISH, 2936, 2937, 2015, 0, StepUninstRemove, 0},
+    };
+    FillSteps(steps, removal);
+}
+
+int RunUninstall(const char* programPath)
+{
+    STEP steps[UNINSTALLSTEPCOUNT];
+    FillUninstallSteps(steps);
+    gUninstallKey = GetArgValue("REMOVE", 0);
+    ReadUninstallEntry();
+    STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
+    caption.Replace("Ombix", gUninstallAppName.Buffer);
+    bool final = TestArg("FINAL");
+    if (!TakeUninstallMutex(final))
+        return 0;
+    if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
+        ErrorMsgBox(nullptr, MISSINGTITLE, MISSINGTEXT);
+        return 0;
+    }
+    STRING question = OSYS::GetStringFromResource(IDS_UNINST_QUESTION);
+    question.Replace("$PROGRAM", gUninstallAppName.Buffer);
+    STRING program(programPath);
+    STRING temp = TempFolder();
+    if (!final) {
+        if (!YesNoMsgBox(nullptr, caption.Text(), question.Text()))
+            return 0;
+        if (RelaunchFromTemp(program, temp))
+            return 0;
+        InfoMsgBox(nullptr, LOCALTITLE, LOCALTEXT);
+    }
+    ChooseUninstallHook();
+    RunUninstallWizard(steps, caption);
+    if (RunsFromRelaunchFolder(program, temp))
+        DeleteAtRestart(FILENAME(program).GetPath());
+    return 0;
+}
 
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
 {
@@ -214,9 +320,7 @@ void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
         {STEPADV, 2914, 2915, 2006, 0, StepAdv, 0},
         {STEPFINISH, 2918, 2919, 2009, 0, StepFinish, 0},
     };
-    memset(steps, 0, sizeof(steps));
-    memcpy(steps, engine, sizeof(engine));
-    steps[SETUPSTEPCOUNT - 1].idstep = STEPGUARD;
+    FillSteps(steps, engine);
 }
 
 int SetupMain()
@@ -250,8 +354,6 @@ int SetupMain()
     return 0;
 }
 
-int UninstallMain(const char*) { return 0; }
-
 int AppMain(int argc, char** argv, char**)
 {
     const char* self = argc > 0 ? argv[0] : "";
@@ -271,7 +373,7 @@ int AppMain(int argc, char** argv, char**)
     int exitCode = 0;
     if (!RunScriptCommand(exitCode) && !TestArgValue("ORDER")) {
         if (TestArgValue("REMOVE"))
-            UninstallMain(self);
+            RunUninstall(self);
         else
             SetupMain();
     }

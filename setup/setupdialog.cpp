@@ -1,5 +1,6 @@
 #include "setup/setupdialog.h"
 
+#include "base/osys.h"
 #include "frame/langmodule.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
@@ -321,4 +322,15 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         lParam = reinterpret_cast<LPARAM>(next.hWnd);
     }
     return DATADIALOGBOX::DialogProc(message, wParam, lParam);
+}
+
+void WaitForWorker(void* thread)
+{
+    HANDLE handle = thread;
+    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    OSYS::WaitThread(thread, 0);
 }

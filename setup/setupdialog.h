@@ -72,3 +72,7 @@ private:
 
 // Sent or posted to the frame: the focus goes to the frame's child whose id is wParam.
 constexpr UINT WMU_FOCUSCHILD = WM_USER + 9;
+
+// Waits for a page's worker thread (copying, removal) to end while answering the messages it
+// sends to this thread's windows; posted messages wait for the next page's loop.
+void WaitForWorker(void* thread);

@@ -14,18 +14,24 @@ extern STRING gAllUsersGroup;
 extern STRING gProductTitle;
 extern STRING gActiveSyncManager;
 
-// The uninstall-wide state: the key given with REMOVE, and the product's name from its uninstall
-// entry (the key itself when the entry names none).
+// The uninstall-wide state: the key given with REMOVE, the product's name from its uninstall
+// entry (the key itself when the entry names none), the installation folder from the entry, and
+// the choice of the options page ("0" keep the user's data, "1" remove everything).
 extern STRING gUninstallKey;
 extern STRING gUninstallAppName;
+extern STRING gUninstallPath;
+extern STRING gRemoveUserData;
 
 // Below HKEY_LOCAL_MACHINE: the parent of every product's uninstall entry.
 constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 int AppMain(int argc, char** argv, char** envp);
 int SetupMain();
-// The removal mode; the uninstall wizard hangs in here.
-int UninstallMain(const char* programPath);
+// The removal mode, given the program's own path: asks, moves the program out of the
+// installation folder and runs the uninstallation wizard from there. Always 0.
+int RunUninstall(const char* programPath);
 
 // Fills the installation step table with the engine's seven steps and the free room after them.
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT]);
+// Fills the uninstallation step table: welcome, options and removal, then the end.
+void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT]);

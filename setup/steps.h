@@ -31,6 +31,7 @@ enum STEPID {
     STEPFINISH = 7,
     STEPGUARD = 9,
     STEPUNINSTWELCOME = 11,
+    STEPUNINSTOPTIONS = 12,
     STEPDATAFOLDER = 15,
     STEPUSAGE = 16,
 };
@@ -38,6 +39,7 @@ enum STEPID {
 enum NAVIGATION { NAV_NEXT = 149, NAV_BACK = 148, NAV_LEAVE = 0, NAV_REPEATMOVE = -1 };
 
 constexpr int SETUPSTEPCOUNT = 15;
+constexpr int UNINSTALLSTEPCOUNT = 7;
 
 // The engine's step functions, one per step of the installation table.
 int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page);

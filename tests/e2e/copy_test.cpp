@@ -46,12 +46,6 @@ std::string Text(int id)
 }
 
 // A text of the language module with its file and product put in, as a box lays it out.
-std::string Flat(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 std::string FileMessage(int id, const std::string& file)
 {
     std::string text = Text(id);
@@ -271,6 +265,8 @@ TEST_F(CopyRun, NewInstallationOfTheSample)
         }
     }
     for (const char* file : LOOSEFILES)
+        files += std::string("|") + file;
+    for (const char* file : LOOSEFILES)
         EXPECT_EQ(ReadText(install / file), ReadText(folder / file)) << file;
     EXPECT_FALSE(fs::exists(install / "service.log")) << "no service ran before";
 
@@ -408,7 +404,7 @@ TEST_F(CopyRun, NoToTheRetryQuestionStopsWithoutRegistering)
     ASSERT_NE(box, nullptr);
     ROBOT::PressButton(box, IDNO);
 
-    ASSERT_TRUE(WaitEnabled(GetDlgItem(wizard, IDC_CANCEL)));
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
     EXPECT_TRUE(Enabled(wizard, IDC_BACK));
     EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
     EXPECT_EQ(Status(wizard), Text(IDS_COPY_RUNNING));
@@ -432,7 +428,7 @@ TEST_F(CopyRun, AMissingArchiveIsNamedAndNothingIsInstalled)
     EXPECT_EQ(error.title, Text(IDS_SETUP_CAPTION));
     EXPECT_EQ(Flat(error.text), FileMessage(IDS_ERR_ARCHIVE, "setup.fil"));
 
-    ASSERT_TRUE(WaitEnabled(GetDlgItem(wizard, IDC_CANCEL)));
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
     EXPECT_TRUE(Enabled(wizard, IDC_BACK));
     EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
     EXPECT_TRUE(!fs::exists(install) || fs::is_empty(install));

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <tlhelp32.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,6 +250,23 @@ SETUPPROCESS::SETUPPROCESS(const fs::path& dist, const std::string& arguments) :
     processId = pi.dwProcessId;
 }
 
+SETUPPROCESS::SETUPPROCESS(DWORD id)
+{
+    firstReport = ASSERTWATCHER::Instance().Count();
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                          FALSE, id);
+    if (!process) {
+        ADD_FAILURE() << "cannot open process " << id << ": error " << GetLastError();
+        return;
+    }
+    processId = id;
+    char image[MAX_PATH] = "";
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameA(process, 0, image, &size))
+        folder = fs::path(image).parent_path();
+    assertLogBefore = ReadText(folder / "assert.log");
+}
+
 SETUPPROCESS::~SETUPPROCESS()
 {
     if (process && !finished)
@@ -297,6 +316,26 @@ SETUPRUN SETUPPROCESS::Finish(int timeoutMs)
             ADD_FAILURE() << "unexpected assertion report of setup.exe:\n" << report;
     }
     return result;
+}
+
+DWORD WaitForChildProcess(DWORD parentId, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        DWORD found = 0;
+        for (BOOL more = Process32First(snapshot, &entry); more && !found;
+             more = Process32Next(snapshot, &entry))
+            if (entry.th32ParentProcessID == parentId && entry.th32ProcessID != parentId)
+                found = entry.th32ProcessID;
+        CloseHandle(snapshot);
+        if (found)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 0;
 }
 
 fs::path BinDir()

@@ -36,6 +36,9 @@ class SETUPPROCESS {
 public:
     // Starts folder\setup.exe with the arguments; the working folder is folder.
     SETUPPROCESS(const std::filesystem::path& folder, const std::string& arguments);
+    // Takes over a running process that another one started (the uninstaller's copy of itself),
+    // to be watched like one of the test's own; its folder is the one its program lies in.
+    explicit SETUPPROCESS(DWORD processId);
     // A process still running is killed and reported as hung.
     ~SETUPPROCESS();
     SETUPPROCESS(const SETUPPROCESS&) = delete;
@@ -43,6 +46,8 @@ public:
 
     bool Started() const { return process != nullptr; }
     DWORD Id() const { return processId; }
+    // The folder of setup.exe, where its "assert.log" is looked for.
+    const std::filesystem::path& Folder() const { return folder; }
     bool Running() const;
     // Conditions of assertion reports this run may make (each may appear any number of times).
     void ExpectAssertion(const char* condition) { expected.emplace_back(condition); }
@@ -62,6 +67,10 @@ private:
     friend SETUPRUN RunSetup(const std::filesystem::path&, const std::string&, int,
                              std::initializer_list<const char*>);
 };
+
+// The id of a process that the process parentId started and that still runs, or 0 when none
+// shows within the time.
+DWORD WaitForChildProcess(DWORD parentId, int timeoutMs = 30000);
 
 // The folder of the running test program, where setup.exe and the language modules are built.
 std::filesystem::path BinDir();

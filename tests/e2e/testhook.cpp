@@ -7,8 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "frame/win32api.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -91,6 +95,21 @@ __declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR a3, 
                a5 ? "callback" : "no callback", int(a6));
         if (event == 5)
             DriveLater(value, a3, a4);
+    } else if (event == 3 || event == 11 || event == 12 || event == 14) {
+        // The uninstallation's events: the wizard, the removal page's progress bar, and the key
+        // (3), the remove-everything flag (11) or the installation folder (14).
+        HWND wizard = reinterpret_cast<HWND>(a3);
+        char barClass[32] = "";
+        GetClassNameA(reinterpret_cast<HWND>(a4), barClass, sizeof(barClass));
+        bool bar = a4 && strcmp(barClass, PROGRESS_CLASSA) == 0;
+        std::string argument = event == 11  ? std::to_string(a6)
+                               : event == 12 ? std::to_string(a6)
+                               : a6          ? reinterpret_cast<const char*>(a6)
+                                             : "(null)";
+        Record("NewSetupHook %d %d%s%s %s\n", event, value, IsWindow(wizard) ? " wizard" : "",
+               bar ? " progress" : "", argument.c_str());
+        if (event == 3)
+            Record("CommandLine %s\n", GetCommandLineA());
     } else {
         Record("NewSetupHook %d %d %s\n", event, value, a6 ? "table" : "0");
     }

@@ -29,15 +29,6 @@ const std::vector<int> ENGINEPAGES = {IDD_WELCOME,   IDD_LICENSE, IDD_DIR,   IDD
 const std::vector<int> WITHOUTADVERT = {IDD_WELCOME, IDD_LICENSE,   IDD_DIR,
                                         IDD_COPY,    IDD_STARTMENU, IDD_FINISH};
 
-std::string Flat(std::string text)
-{
-    std::string flat;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            flat += c;
-    return flat;
-}
-
 class WizardRun : public testing::Test {
 protected:
     void SetUp() override

@@ -34,17 +34,6 @@ int CurrentPageId(HWND wizard)
     return page ? GetDlgCtrlID(page) : 0;
 }
 
-bool WaitEnabled(HWND control, int timeoutMs)
-{
-    DWORD start = GetTickCount();
-    while (!IsWindowEnabled(control)) {
-        if (!IsWindow(control) || Elapsed(start, timeoutMs))
-            return false;
-        Sleep(POLLMS);
-    }
-    return true;
-}
-
 HWND WaitForPageAfter(HWND wizard, HWND before, int timeoutMs)
 {
     DWORD start = GetTickCount();
@@ -67,7 +56,7 @@ HWND ClickAndWait(HWND wizard, int button, int timeoutMs)
     HWND before = CurrentPage(wizard);
     // Wine clicks a disabled button as well, where a user cannot.
     HWND control = GetDlgItem(wizard, button);
-    return WaitEnabled(control, timeoutMs) && ROBOT::Click(control)
+    return ROBOT::WaitEnabled(control, timeoutMs) && ROBOT::Click(control)
                ? WaitForPageAfter(wizard, before, timeoutMs)
                : nullptr;
 }

@@ -14,8 +14,6 @@ HWND WaitForWizard(DWORD process, int timeoutMs = 30000);
 // The page the wizard shows now; its control id is its template's id. Null between pages.
 HWND CurrentPage(HWND wizard);
 int CurrentPageId(HWND wizard);
-// Waits until the control is enabled; false when it is not within the time.
-bool WaitEnabled(HWND control, int timeoutMs = 30000);
 // Clicks a button of the frame once it is enabled, as a user would, and waits until another page
 // shows, or until something else takes over: a box (the wizard is disabled) or the end of the
 // wizard. The new page or null.

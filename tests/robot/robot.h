@@ -36,6 +36,8 @@ bool IsVisible(HWND window);
 // Waits until the window's thread has handled everything sent to it so far.
 bool WaitIdle(HWND window, int timeoutMs = DEFAULTWAIT);
 bool WaitText(HWND window, const char* expected, int timeoutMs = DEFAULTWAIT);
+// Waits until the window takes input: Wine clicks a disabled button as well, where a user cannot.
+bool WaitEnabled(HWND window, int timeoutMs = DEFAULTWAIT);
 bool WaitGone(HWND window, int timeoutMs = DEFAULTWAIT);
 
 // A message box or dialog box (class "#32770") as a user sees it.

@@ -202,6 +202,17 @@ bool WaitText(HWND window, const char* expected, int timeoutMs)
     }
 }
 
+bool WaitEnabled(HWND window, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!IsWindowEnabled(window)) {
+        if (Elapsed(start, timeoutMs) || !IsWindow(window))
+            return false;
+        Sleep(POLLMS);
+    }
+    return true;
+}
+
 bool WaitGone(HWND window, int timeoutMs)
 {
     DWORD start = GetTickCount();

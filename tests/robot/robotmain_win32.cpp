@@ -18,7 +18,7 @@ const char USAGE[] =
     "  expect ID TEXT      wait until control ID shows TEXT\n"
     "  settext ID TEXT     replace the text of control ID\n"
     "  type ID TEXT        type TEXT into control ID\n"
-    "  click ID            click button ID\n"
+    "  click ID            click button ID once it is enabled\n"
     "  check ID 0|1        check or clear check box ID\n"
     "  select ID INDEX     choose item INDEX of list or combo box ID\n"
     "  state ID            print enabled=, visible= and checked= of control ID\n"
@@ -103,7 +103,10 @@ int RunCommand(SESSION& s, int argc, char** argv, int i, std::string* error)
         return 1;
     }
     if (verb == "click")
-        return ROBOT::Click(control) && (ROBOT::WaitIdle(control, s.timeout) || !IsWindow(control)) ? 1 : -1;
+        return ROBOT::WaitEnabled(control, s.timeout) && ROBOT::Click(control) &&
+                       (ROBOT::WaitIdle(control, s.timeout) || !IsWindow(control))
+                   ? 1
+                   : -1;
     if (verb == "state") {
         printf("enabled=%d visible=%d checked=%d\n", ROBOT::IsEnabled(control),
                ROBOT::IsVisible(control), ROBOT::GetCheck(control));

@@ -135,13 +135,6 @@ int WINAPI OldStyleHook(int event, const char*)
     return 1;
 }
 
-// A box's text as the box lays it out, without its line breaks.
-std::string Flat(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
-}
-
 std::string Read(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -246,17 +239,20 @@ TEST_F(CopyStepRun, NoCopyCompleteMovesOnWithoutTheCompletionText)
     EXPECT_EQ(Reported(asserts), "");
 }
 
-TEST_F(CopyStepRun, InstallSkipCopyCompleteShowsTheTextAndMovesOnWithCustomFilesLast)
+TEST_F(CopyStepRun, InstallSkipCopyCompleteShowsTheTextAndMovesOnWithCustomAndLooseFilesLast)
 {
     Archives(Archive(PRODUCT), Archive({{"custom/c.ini", "custom"}, {"dummy.tmp", "x"}}));
+    std::ofstream(fs::path(dir.Path()) / "loose.txt") << "loose";
     QUESTIONS boxes;
-    Run("InstallSkipCopyComplete=1\n");
+    // A loose file that is not there is not installed, and so not recorded.
+    Run("InstallSkipCopyComplete=1\nCopyToDest=loose.txt||missing.txt\n");
     EXPECT_EQ(gCopy.status, Text(IDS_COPY_DONE));
     EXPECT_EQ(gCopy.code, NAV_NEXT);
     EXPECT_TRUE(gCopy.next);
     EXPECT_EQ(Read(install / "custom" / "c.ini"), "custom");
+    EXPECT_EQ(Read(install / "loose.txt"), "loose");
     EXPECT_FALSE(fs::exists(install / "dummy.tmp"));
-    EXPECT_EQ(EntryValue("UninstallFiles"), "a.txt|sub/|sub/b.txt|custom/c.ini");
+    EXPECT_EQ(EntryValue("UninstallFiles"), "a.txt|sub/|sub/b.txt|custom/c.ini|loose.txt");
     EXPECT_EQ(Reported(asserts), "");
 }
 

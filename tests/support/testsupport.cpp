@@ -36,6 +36,12 @@ std::string ConfigValue(const std::string& text)
     return value;
 }
 
+std::string Flat(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+}
+
 SCRATCHDIR::SCRATCHDIR()
 {
     std::random_device seed;

@@ -32,6 +32,9 @@ private:
 // A text as a value of setup.cfg, where a backslash starts an escape: each one doubled.
 std::string ConfigValue(const std::string& text);
 
+// A text without its line breaks: a message box may lay a long text out in lines of its own.
+std::string Flat(std::string text);
+
 // A fresh, empty folder below the system's temporary folder, removed with its content.
 class SCRATCHDIR {
 public:

@@ -1,0 +1,148 @@
+#include "setup/relaunch.h"
+
+#include <memory>
+
+#include "base/filename.h"
+#include "base/filesys.h"
+#include "base/osys.h"
+#include "base/osysfile.h"
+#include "frame/platform.h"
+#include "frame/win32api.h"
+#include "setup/setupmain.h"
+
+namespace {
+
+constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
+// How long the relaunched copy waits for the first process to let go of the product's mutex.
+constexpr int MUTEXWAITMS = 5000;
+constexpr int MUTEXPOLLMS = 100;
+constexpr int NAMEATTEMPTS = 1000;
+
+// The product's single-instance guard.
+std::unique_ptr<MUTEXSEM> gUninstallMutex;
+
+STRING Comparable(const STRING& path)
+{
+    STRING full = FILESYS::FullPath(path.Buffer);
+    FILENAME name;
+    name = full.HasBuffer() ? full : path;
+    return name;
+}
+
+// A folder that did not exist before: CreateDirectory fails for a name that is taken, so no one
+// can have put anything into it beforehand.
+STRING MakeNewFolder(const STRING& temp)
+{
+    FILENAME parent;
+    parent = temp;
+    for (int attempt = 0; attempt < NAMEATTEMPTS; ++attempt) {
+        STRING folder;
+        folder.Format("%s\\%s%lx-%x", parent.Buffer, RELAUNCHFOLDERPREFIX,
+                      PLATFORM::ProcessId(), unsigned(GetTickCount() + attempt));
+        if (FILESYS::MakeDir(folder.Buffer))
+            return folder;
+        // Only a taken name is worth another try.
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    LOGIT("SETUP::RunUninstall no new folder below %s\n", parent.Text());
+    return STRING();
+}
+
+// The files that go with the program: every "setup*.dll" of the folder, not of its subfolders.
+STRINGARRAY ProgramLibraries(const STRING& folder)
+{
+    STRINGARRAY libraries(8);
+    OSYS::ListFiles(folder, "setup*.dll", &libraries, false);
+    return libraries;
+}
+
+// The program and the libraries copied into a new folder below temp: the folder, or a string
+// without buffer when something failed (what was copied by then is removed again).
+STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
+                              const STRINGARRAY& libraries)
+{
+    STRING folder = MakeNewFolder(temp);
+    if (!folder.HasBuffer())
+        return folder;
+    STRINGARRAY files(libraries);
+    files.Insert(0, program);
+    for (int i = 0; i < files.Count(); ++i) {
+        FILENAME source(files[i]);
+        FILENAME target(folder, source.GetName());
+        if (source.Copy(target.Buffer, true))
+            continue;
+        LOGIT("SETUP::RunUninstall cannot copy %s to %s\n", source.Text(), target.Text());
+        OSYS::DeleteTree(folder, "*", true);
+        return STRING();
+    }
+    return folder;
+}
+
+} // namespace
+
+bool TakeUninstallMutex(bool wait)
+{
+    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    for (int waited = 0;; waited += MUTEXPOLLMS) {
+        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            gUninstallMutex = std::move(mutex);
+            return true;
+        }
+        mutex.reset();
+        if (!wait || waited >= MUTEXWAITMS)
+            break;
+        OSYS::Sleep(MUTEXPOLLMS);
+    }
+    LOGIT("SETUP::RunUninstall another uninstaller of %s runs\n", gUninstallAppName.Text());
+    return false;
+}
+
+bool RelaunchFromTemp(const STRING& program, const STRING& temp)
+{
+    if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
+        return false;
+    STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
+    if (libraries.Count() < 2)
+        return false;
+    STRING folder = CopyProgramToNewFolder(temp, program, libraries);
+    if (!folder.HasBuffer())
+        return false;
+    // The copy takes the guard over: if this process still held it, the copy would take itself
+    // for a second uninstaller and end without removing anything.
+    gUninstallMutex.reset();
+    STRING copy = FILENAME(folder, FILENAME(program).GetName());
+    STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
+    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr, 0))
+        return true;
+    LOGIT("SETUP::RunUninstall the copy in %s did not start\n", folder.Text());
+    OSYS::DeleteTree(folder, "*", true);
+    return !TakeUninstallMutex(false);
+}
+
+bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp)
+{
+    if (temp.IsEmpty() || program.IsEmpty())
+        return false;
+    FILENAME folder(FILENAME(program).GetPath());
+    STRING name = folder.GetName();
+    STRING prefix(RELAUNCHFOLDERPREFIX);
+    return name.Left(prefix.Length()) == prefix && Comparable(folder.GetPath()) == Comparable(temp) &&
+           folder.IsDirectory();
+}
+
+int DeleteAtRestart(const STRING& folder)
+{
+    STRINGARRAY files(8);
+    OSYS::ListFiles(folder, "*", &files, false);
+    files.Add(folder);
+    int scheduled = 0;
+    // The files first: the system empties the folder before it removes it.
+    for (int i = 0; i < files.Count(); ++i) {
+        bool ok = MoveFileExA(files[i].Buffer, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+        LOGIT("SETUP::RunUninstall %s deleted at restart: %d\n", files[i].Text(), int(ok));
+        scheduled += ok;
+    }
+    return scheduled;
+}

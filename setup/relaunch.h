@@ -1,0 +1,29 @@
+#pragma once
+// The uninstaller's move out of the installation folder: it copies itself and its libraries into
+// a new folder of its own below TEMP and runs the removal from there, so that nothing keeps the
+// installation folder busy. A folder of its own, because a program with administrator rights
+// that starts from the shared TEMP folder loads any library lying there ("SETUPHOOK.dll" first).
+// And the guard that lets one uninstaller of a product run at a time.
+
+#include "base/strings.h"
+
+// The beginning of the names of the folders that a relaunch creates below TEMP.
+constexpr const char* RELAUNCHFOLDERPREFIX = "OmbixUninstall-";
+
+// Takes the product's single-instance guard (a named mutex for gUninstallAppName), held until
+// the process ends or hands it over to its copy. True when this process is the product's only
+// uninstaller now; with wait, a guard that is still taken is tried again for a few seconds.
+bool TakeUninstallMutex(bool wait);
+
+// Copies the program and the "setup*.dll" files of gUninstallPath into a new folder below temp
+// and starts the copy there to remove gUninstallKey, handing the guard over to it. True when
+// this process is to end: the copy runs, or another uninstaller took the guard meanwhile. False
+// when the removal is to run here: no usable temp, fewer than two libraries, a failed copy.
+bool RelaunchFromTemp(const STRING& program, const STRING& temp);
+
+// True when the program lies in a folder that RelaunchFromTemp made below temp.
+bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp);
+
+// Puts every file of the folder, then the folder itself, on the system's list of files to delete
+// at the next restart. The number of entries that the system took.
+int DeleteAtRestart(const STRING& folder);

@@ -1,0 +1,515 @@
+#include "setup/uninstall.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/filename.h"
+#include "base/filesys.h"
+#include "base/osys.h"
+#include "base/osysfile.h"
+#include "base/registry.h"
+#include "base/sysinfo.h"
+#include "frame/langmodule.h"
+#include "hooks/setuphook.h"
+#include "lang/langids.h"
+#include "services/firewall_win32.h"
+#include "setup/install.h"
+#include "setup/setupdialog.h"
+#include "setup/setupmain.h"
+#include "ui/datadialogitems.h"
+#include "ui/msgbox.h"
+#include "ui/wincontrols.h"
+
+namespace {
+
+constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
+constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr const char* VARNOKEYS = "Postwarden";
+constexpr int PROGRAMSFOLDER = 0;
+constexpr int STARTUPFOLDER = 1;
+constexpr int APPDATAFOLDER = 5;
+constexpr int DESKTOPFOLDER = 8;
+constexpr int COMMONPROGRAMSFOLDER = 10;
+constexpr int COMMONSTARTUPFOLDER = 11;
+constexpr int COMMONAPPDATAFOLDER = 13;
+constexpr int PROGRESSSTEP = 5;
+constexpr unsigned PROGRESSPAUSEMS = 50;
+
+// ---- Names ----
+
+// Every non-empty element of a "|" list, in order, in one pass over the text.
+template <class VISIT> void ForEachElement(const STRING& list, VISIT visit)
+{
+    const char* p = list.Buffer;
+    if (!p)
+        return;
+    for (;;) {
+        const char* end = strchr(p, '|');
+        STRING_SIZE_T length = end ? STRING_SIZE_T(end - p) : STRING_SIZE_T(strlen(p));
+        if (length > 0)
+            visit(STRING(p, length, 0));
+        if (!end)
+            return;
+        p = end + 1;
+    }
+}
+
+// The form in which names compare: lower case, "\" between folders.
+std::string Comparable(const char* name, size_t length)
+{
+    std::string key(name, length);
+    for (char& c : key) {
+        if (c == '/')
+            c = '\\';
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return key;
+}
+
+// A name's elements joined by "|" on both sides, so that "|name|" finds a whole element.
+void AddKey(STRING& keys, const std::string& key)
+{
+    if (keys.IsEmpty())
+        keys = "|";
+    keys.Append(key.c_str(), STRING_SIZE_T(key.size()));
+    keys.Append("|", 1);
+}
+
+bool HasKey(const STRING& keys, const std::string& key)
+{
+    return !keys.IsEmpty() && keys.Find(("|" + key + "|").c_str());
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A folder name that Windows reads as a way up: "..", and dots only, which it shortens to "..".
+bool IsWayUp(const char* component, size_t length)
+{
+    if (length < 2)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (component[i] != '.' && component[i] != ' ')
+            return false;
+    return true;
+}
+
+// ---- The removal page's worker ----
+
+struct ENTRYVALUES {
+    STRING Files, Protect, Startmenu, StartmenuFiles, DesktopFiles, RootClasses, Firewall;
+};
+
+void CollectFolder(const FILESYS::ENTRY& entry, void* context)
+{
+    // What a junction or link points to belongs to someone else, and it is never empty to us.
+    bool folder = (entry.attributes & FILESYS::ATTR_DIRECTORY) &&
+                  !(entry.attributes & FILESYS::ATTR_REPARSE);
+    if (folder && strcmp(entry.name, ".") != 0 && strcmp(entry.name, "..") != 0)
+        static_cast<std::vector<std::string>*>(context)->push_back(entry.name);
+}
+
+// Removes the folders below folder that are empty, deepest first.
+void RemoveEmptyFolders(const std::string& folder)
+{
+    std::vector<std::string> subfolders;
+    FILESYS::ListDirectory(folder.c_str(), "*", CollectFolder, &subfolders);
+    for (const std::string& name : subfolders) {
+        std::string path = folder + "\\" + name;
+        RemoveEmptyFolders(path);
+        FILESYS::RemoveDir(path.c_str());
+    }
+}
+
+// Everything below the folder and the folder itself, unless it is one that must never go as a
+// whole: the refusal is logged, the user is not asked.
+void RemoveTree(const STRING& folder)
+{
+    if (OSYS::IsProtectedFolder(folder)) {
+        LOGIT("SETUP::UninstallWorker %s is a system folder, not removed\n", folder.Text());
+        return;
+    }
+    OSYS::DeleteTree(folder, "*.*", true);
+}
+
+STRING WithoutTrailingSeparator(const STRING& path)
+{
+    FILENAME name;
+    name = path;
+    return name;
+}
+
+class REMOVER {
+public:
+    explicit REMOVER(const UNINSTALLCONTEXT& context) : Context(context) {}
+    void Run();
+
+private:
+    INT_PTR Frame() const { return reinterpret_cast<INT_PTR>(Context.Wizard->FrameWindow()); }
+    INT_PTR Bar() const { return reinterpret_cast<INT_PTR>(Context.Progress->hWnd); }
+    bool RemoveAll() const { return !(gRemoveUserData == "0"); }
+    STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
+    void ReadEntry();
+    void StopService();
+    void RemoveFiles();
+    void RemoveProgramGroup();
+    void RemoveDesktopLinks();
+    void RemoveEverything();
+    void RemoveFileTypes();
+    void RemoveFirewallExceptions();
+    void RemoveRegistration();
+    void ShowDone();
+
+    const UNINSTALLCONTEXT& Context;
+    ENTRYVALUES Values;
+    // The installation folder without a trailing "\"; empty when files must not be touched.
+    STRING Folder{""};
+};
+
+void REMOVER::ReadEntry()
+{
+    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
+    const struct {
+        const char* name;
+        STRING* value;
+    } values[] = {
+        {"UninstallFiles", &Values.Files},
+        {"UninstallProtect", &Values.Protect},
+        {"UninstallStartmenu", &Values.Startmenu},
+        {"UninstallStartmenuFiles", &Values.StartmenuFiles},
+        {"UninstallDesktopFiles", &Values.DesktopFiles},
+        {"UninstallRootClasses", &Values.RootClasses},
+        {"UninstallFirewall", &Values.Firewall},
+    };
+    for (const auto& v : values) {
+        if (!entry.Read(v.name, *v.value))
+            *v.value = "";
+        v.value->MakeNonNull();
+    }
+    // A relative folder would be taken from wherever the uninstaller runs.
+    FILENAME folder;
+    folder = gUninstallPath;
+    if (folder.IsAbsolute() && folder.Buffer[0] != '~')
+        Folder = folder;
+    else
+        LOGIT("SETUP::UninstallWorker installation folder '%s' is not absolute, no files removed\n",
+              gUninstallPath.Text());
+}
+
+void REMOVER::StopService()
+{
+    if (Folder.IsEmpty() || !ServiceControllable(Folder))
+        return;
+    for (const char* command : {"/STOP", "/UNINSTALL"})
+        ControlService(Folder, command);
+}
+
+void REMOVER::RemoveFiles()
+{
+    if (Folder.IsEmpty())
+        return;
+    PROTECTEDNAMES protect(Values.Protect);
+    ForEachElement(Values.Files, [&](const STRING& name) {
+        if (protect.Covers(name))
+            return;
+        if (!StaysInsideFolder(name)) {
+            LOGIT("SETUP::UninstallWorker '%s' lies outside the installation folder, skipped\n",
+                  name.Text());
+            return;
+        }
+        FILESYS::DeleteFile(InFolder(name).Buffer);
+    });
+    // With everything chosen the whole tree goes later anyway.
+    if (RemoveAll())
+        return;
+    if (OSYS::IsProtectedFolder(Folder)) {
+        LOGIT("SETUP::UninstallWorker %s is a system folder, its folders stay\n", Folder.Text());
+        return;
+    }
+    RemoveEmptyFolders(Folder.Buffer);
+    FILESYS::RemoveDir(Folder.Buffer);
+}
+
+// The start menu's own folders hold the groups of every product: a group recorded as one of them
+// (a hook may set any folder) loses its shortcuts, never its emptied neighbours or itself.
+bool IsSharedMenuFolder(const STRING& group)
+{
+    if (OSYS::IsProtectedFolder(group))
+        return true;
+    for (int type : {PROGRAMSFOLDER, STARTUPFOLDER, COMMONPROGRAMSFOLDER, COMMONSTARTUPFOLDER})
+        if (WithoutTrailingSeparator(OSYS::GetSystemPath(type)) == group)
+            return true;
+    return false;
+}
+
+void REMOVER::RemoveProgramGroup()
+{
+    STRING group = WithoutTrailingSeparator(Values.Startmenu);
+    if (group.IsEmpty() || !FILENAME(group).IsDirectory())
+        return;
+    ForEachElement(Values.StartmenuFiles, [&](const STRING& name) {
+        if (!StaysInsideFolder(name))
+            return;
+        for (const char* extension : {".LNK", ".URL"})
+            FILESYS::DeleteFile((group + "\\" + name + extension).Buffer);
+    });
+    if (IsSharedMenuFolder(group)) {
+        LOGIT("SETUP::UninstallWorker program group %s is a folder of the system, kept\n",
+              group.Text());
+        return;
+    }
+    std::vector<std::string> subfolders;
+    FILESYS::ListDirectory(group.Buffer, "*", CollectFolder, &subfolders);
+    for (const std::string& name : subfolders)
+        if (name[0] != '.')
+            FILESYS::RemoveDir((group + "\\" + name.c_str()).Buffer);
+    FILESYS::RemoveDir(group.Buffer);
+}
+
+void REMOVER::RemoveDesktopLinks()
+{
+    STRING desktop = WithoutTrailingSeparator(OSYS::GetSystemPath(DESKTOPFOLDER));
+    if (desktop.IsEmpty())
+        return;
+    ForEachElement(Values.DesktopFiles, [&](const STRING& name) {
+        if (StaysInsideFolder(name))
+            FILESYS::DeleteFile((desktop + "\\" + name + ".LNK").Buffer);
+    });
+}
+
+// The two places where a product's data folder may be removed as a whole.
+bool IsOwnDataFolder(const STRING& folder, const STRING& company)
+{
+    STRING own = company + "\\" + gUninstallKey;
+    STRING wanted = WithoutTrailingSeparator(folder);
+    for (int type : {APPDATAFOLDER, COMMONAPPDATAFOLDER}) {
+        STRING base = OSYS::GetSystemPath(type);
+        if (!base.IsEmpty() && WithoutTrailingSeparator(base + own) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void REMOVER::RemoveEverything()
+{
+    if (!Folder.IsEmpty())
+        RemoveTree(Folder);
+    STRING company(gUninstallKey.Left(STRING_SIZE_T(strlen(VARNOKEYS))) == VARNOKEYS ? "Varno"
+                                                                                   : "Ombix");
+    STRING companyKey = "Software\\" + company;
+    STRING dataFolder;
+    // Opened to read only: a product that kept nothing there must not get an empty key.
+    REGISTRY product(HKEY_CURRENT_USER, companyKey.Buffer, gUninstallKey.Buffer, REGISTRY_READ);
+    if (product.Read("ApplicationDataDir", dataFolder) && FILENAME(dataFolder).IsDirectory()) {
+        if (IsOwnDataFolder(dataFolder, company))
+            RemoveTree(dataFolder);
+        else
+            LOGIT("SETUP::UninstallWorker data folder %s is not the product's own, kept\n",
+                  dataFolder.Text());
+    }
+    product.Close();
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        REGISTRY(root, companyKey.Buffer, "", REGISTRY_WRITE).DeleteKey(gUninstallKey.Buffer, false);
+}
+
+void REMOVER::RemoveFileTypes()
+{
+    REGISTRY classes(HKEY_CLASSES_ROOT, "", "", REGISTRY_WRITE);
+    ForEachElement(Values.RootClasses, [&](const STRING& name) {
+        // A key name, never a path to someone else's key.
+        if (name.Find("\\"))
+            LOGIT("SETUP::UninstallWorker file type '%s' is no key name, skipped\n", name.Text());
+        else
+            classes.DeleteKey(name.Buffer, true);
+    });
+}
+
+void REMOVER::RemoveFirewallExceptions()
+{
+    if (Values.Firewall.IsEmpty())
+        return;
+    FIREWALL firewall(OSYS::GetWindowsVersion());
+    if (!firewall.boolUpAndRunning)
+        return;
+    // Formed as the installation formed it when it added the program.
+    ForEachElement(Values.Firewall, [&](const STRING& name) {
+        firewall.RemoveApplication((gUninstallPath + "\\" + name).Buffer);
+    });
+}
+
+void REMOVER::RemoveRegistration()
+{
+    REGISTRY(HKEY_LOCAL_MACHINE, UNINSTALLPARENT, "", REGISTRY_WRITE)
+        .DeleteKey(gUninstallKey.Buffer, false);
+    OSYS::SetAutostart(gUninstallKey.Buffer, nullptr);
+}
+
+void REMOVER::ShowDone()
+{
+    for (int position = 0; position <= 100; position += PROGRESSSTEP) {
+        Context.Progress->SetPos(position);
+        OSYS::Sleep(PROGRESSPAUSEMS);
+    }
+    Context.Wizard->Control(IDC_BANNER_TITLE)
+        .SetText(OSYS::GetStringFromResource(IDS_UNINST_DONE_TITLE));
+    Context.Wizard->Control(IDC_BANNER_SUBTITLE).SetText(STRING(""));
+    if (RemoveAll()) {
+        CONTROL all(Context.Page, IDC_REMOVE_TEXTALL);
+        all.SetText(OSYS::GetStringFromResource(IDS_UNINST_DONE_ALL));
+        all.Show(SW_SHOW);
+        CONTROL(Context.Page, IDC_REMOVE_TEXT).Show(SW_HIDE);
+    }
+    SendMessageA(Context.Wizard->FrameWindow(), WMU_FOCUSCHILD, IDC_CANCEL, 0);
+    Context.Wizard->Control(IDC_BACK).Enable(true);
+    Context.Wizard->Control(IDC_CANCEL).Enable(true);
+}
+
+void REMOVER::Run()
+{
+    CallNewSetupHook(HOOK_REMOVESTART, 0, Frame(), Bar(), 0,
+                     STRING(gRemoveUserData).MakeNonNull().AsInt());
+    ReadEntry();
+    CallSetupHook(HOOK_UNINSTALLSTART, gUninstallPath.Text());
+    CallNewSetupHook(HOOK_UNINSTALLPATH, 0, Frame(), Bar(), 0,
+                     reinterpret_cast<INT_PTR>(gUninstallPath.Buffer));
+    StopService();
+    RemoveFiles();
+    RemoveProgramGroup();
+    RemoveDesktopLinks();
+    if (RemoveAll())
+        RemoveEverything();
+    RemoveFileTypes();
+    RemoveFirewallExceptions();
+    RemoveRegistration();
+    CallSetupHook(HOOK_UNINSTALLDONE, nullptr);
+    CallNewSetupHook(HOOK_REMOVEDONE, 0, Frame(), Bar(), 0, 0);
+    ShowDone();
+}
+
+// ---- The options page ----
+
+// A product installed for a handheld device is removed by the device's application manager: it
+// runs instead of the page, and everything goes. True when it ran.
+bool RanHandheldManager(SETUPDIALOGBOX* wizard)
+{
+    STRING manager;
+    REGISTRY(HKEY_LOCAL_MACHINE, APPPATHS, HANDHELDMANAGER, REGISTRY_READ).Read("", manager);
+    if (manager.IsEmpty())
+        return false;
+    STRING folder = FILENAME(manager).GetPath();
+    if (gUninstallPath.Left(folder.Length()) != folder)
+        return false;
+    // The wizard waits, answering its messages, and takes no clicks meanwhile.
+    HWND frame = wizard->FrameWindow();
+    EnableWindow(frame, FALSE);
+    OSYS::StartProgram(manager.Buffer, nullptr, nullptr,
+                       OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),
+                       STARTPROGRAM_WAIT | STARTPROGRAM_PROCESSMESSAGES);
+    EnableWindow(frame, TRUE);
+    return true;
+}
+
+STRING RemoveAllQuestion()
+{
+    STRING text = OSYS::GetStringFromResource(IDS_REMOVEALL_CONFIRM1) +
+                  OSYS::GetStringFromResource(IDS_REMOVEALL_CONFIRM2);
+    text.Replace("$PROGRAM", gUninstallAppName.Text());
+    text.Replace("$DIR", gUninstallPath.Text());
+    return text;
+}
+
+} // namespace
+
+PROTECTEDNAMES::PROTECTEDNAMES(const STRING& list)
+{
+    ForEachElement(list, [&](const STRING& name) {
+        bool hasFolder = name.Find("\\") || name.Find("/");
+        AddKey(hasFolder ? Paths : BareNames, Comparable(name.Buffer, size_t(name.Length())));
+    });
+}
+
+bool PROTECTEDNAMES::Covers(const STRING& relativeName) const
+{
+    const char* text = relativeName.Buffer ? relativeName.Buffer : "";
+    size_t length = strlen(text);
+    size_t nameStart = length;
+    while (nameStart > 0 && !IsSeparator(text[nameStart - 1]))
+        --nameStart;
+    return HasKey(BareNames, Comparable(text + nameStart, length - nameStart)) ||
+           HasKey(Paths, Comparable(text, length));
+}
+
+bool StaysInsideFolder(const STRING& relativeName)
+{
+    const char* text = relativeName.Buffer;
+    if (!text || !*text || IsSeparator(text[0]) || strchr(text, ':'))
+        return false;
+    const char* component = text;
+    for (const char* p = text;; ++p) {
+        if (*p && !IsSeparator(*p))
+            continue;
+        if (IsWayUp(component, size_t(p - component)))
+            return false;
+        if (!*p)
+            return true;
+        component = p + 1;
+    }
+}
+
+unsigned UninstallWorker(void* context)
+{
+    OMBIXAPP::ThreadInit();
+    REMOVER(*static_cast<UNINSTALLCONTEXT*>(context)).Run();
+    return 0;
+}
+
+int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page)
+{
+    gRemoveUserData = "0";
+    if (RanHandheldManager(wizard)) {
+        gRemoveUserData = "1";
+        return NAV_NEXT;
+    }
+    page->AddItem(new RADIOITEM(IDC_UNINST_KEEP, &gRemoveUserData, 0));
+    page->AddItem(new RADIOITEM(IDC_UNINST_REMOVEALL, &gRemoveUserData, 1));
+    for (;;) {
+        int code = wizard->RunPage();
+        if (code == NAV_LEAVE || gRemoveUserData == "0")
+            return code;
+        if (YesNoMsgBox(wizard->FrameWindow(),
+                        OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),
+                        RemoveAllQuestion().Text()))
+            return code;
+    }
+}
+
+int StepUninstRemove(SETUPDIALOGBOX* wizard, DATADIALOG* page)
+{
+    HWND pageWindow = page->GetHwnd();
+    CONTROL placeholder(pageWindow, IDC_REMOVE_PROGRESS);
+    RECT place = placeholder.GetRect();
+    DestroyWindow(placeholder.hWnd);
+    PROGRESSBAR progress(pageWindow, IDC_REMOVE_PROGRESS, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top);
+
+    wizard->Control(IDC_CANCEL).SetFocus();
+    for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})
+        wizard->Control(id).Enable(false);
+
+    UNINSTALLCONTEXT context{wizard, pageWindow, &progress};
+    void* worker = OSYS::CreateThread(UninstallWorker, &context);
+    if (!worker) {
+        LOGIT("SETUP::StepUninstRemove no worker thread, removing on the wizard's thread\n");
+        REMOVER(context).Run();
+    }
+    int code = wizard->RunPage();
+    if (worker)
+        WaitForWorker(worker);
+    SetFocus(wizard->FrameWindow());
+    return code;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The uninstallation wizard's options and removal pages, and the worker that removes the product
+// by what its installation recorded in the uninstall entry.
+
+#include "base/strings.h"
+#include "frame/win32api.h"
+#include "setup/steps.h"
+
+class PROGRESSBAR;
+
+// Step function of STEPUNINSTOPTIONS: keep the user's data or remove everything.
+int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+// Step function of the uninstallation's STEPFINISH: runs the worker while the page shows its
+// progress; the user ends the page once the worker is done.
+int StepUninstRemove(SETUPDIALOGBOX* wizard, DATADIALOG* page);
+
+// What the removal page hands its worker; it lives on the step function's stack, which does not
+// return before the worker has ended.
+struct UNINSTALLCONTEXT {
+    SETUPDIALOGBOX* Wizard = nullptr;
+    HWND Page = nullptr;
+    PROGRESSBAR* Progress = nullptr;
+};
+
+// The worker of the removal page (an UNINSTALLCONTEXT); returns 0. It reaches the wizard's
+// windows only through messages, so their thread must keep handling sent messages meanwhile.
+unsigned UninstallWorker(void* context);
+
+// Names of "UninstallProtect": a bare name protects every file of that name in any folder, a name
+// with a folder ("/" or "\") that one file below the installation folder. Case is ignored; "*"
+// and "?" are plain characters.
+class PROTECTEDNAMES {
+public:
+    explicit PROTECTEDNAMES(const STRING& list);
+    // relativeName: an "UninstallFiles" element, relative to the installation folder.
+    bool Covers(const STRING& relativeName) const;
+
+private:
+    STRING BareNames;
+    STRING Paths;
+};
+
+// True for an "UninstallFiles" element that names something inside the installation folder: not
+// absolute, no drive or other ":", no ".." component.
+bool StaysInsideFolder(const STRING& relativeName);
