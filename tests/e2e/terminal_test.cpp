@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "lang/langids.h"
 
 #include <shlobj.h>
 #include "tests/e2e/setuprun.h"
+#include "tests/e2e/uninstallrun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/hooks/vokhooktest.h"
 #include "tests/support/testsupport.h"
@@ -234,6 +237,92 @@ TEST_F(TerminalInstall, Version4TakesTheEarlierSettingsAtTheEndOfTheCopy)
     EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, INTERPRETER, "GlobalSCBs"), 0);
     EXPECT_FALSE(fs::exists(install / "admin.ini")) << "version 4 has no pages";
     EXPECT_FALSE(fs::exists(install / "vok-started.txt")) << "nor does it start the product";
+}
+
+// ---- removal ----
+
+struct BOXSEARCH {
+    DWORD process;
+    const std::string* text;
+    HWND found;
+};
+
+BOOL CALLBACK FindBoxNaming(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<BOXSEARCH*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HWND text = GetDlgItem(window, 0xFFFF);
+    if (process != search->process || !text ||
+        ROBOT::GetText(text).find(*search->text) == std::string::npos)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Answers, on a thread of its own, the message box of the process whose text names what it is
+// given; the other boxes of the run are left to the wizard's driver.
+class BOXNAMING {
+public:
+    BOXNAMING(DWORD process, std::string text, int button)
+        : worker([this, process, text, button] {
+              for (int waited = 0; waited < 600 && !answered; ++waited) {
+                  BOXSEARCH search{process, &text, nullptr};
+                  EnumWindows(FindBoxNaming, reinterpret_cast<LPARAM>(&search));
+                  if (search.found) {
+                      ROBOT::WaitIdle(search.found);
+                      answered = ROBOT::ReadBox(search.found, &box) &&
+                                 ROBOT::PressButton(search.found, button);
+                  }
+                  Sleep(100);
+              }
+          })
+    {
+    }
+    ~BOXNAMING() { Wait(); }
+    bool Wait()
+    {
+        if (worker.joinable())
+            worker.join();
+        return answered;
+    }
+    ROBOT::BOX box;
+
+private:
+    std::atomic<bool> answered{false};
+    std::thread worker;
+};
+
+// The uninstall key chooses the hook: each offers the data folder that its own version recorded.
+TEST_F(TerminalRun, UninstallKeyChoosesTheHookThatOffersItsDataFolder)
+{
+    fs::path data5 = folder / "VOK5 data", data6 = folder / "VOK6 data";
+    struct CASE {
+        const char* key;
+        fs::path offered, kept;
+    } cases[] = {{"vok5", data5, data6}, {"VOK6", data6, data5}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.key);
+        MakeTree(data5, {{"Options/standard.cfg", "5"}});
+        MakeTree(data6, {{"Options/standard.cfg", "6"}});
+        WriteText(HKEY_CURRENT_USER, std::string(OMBIX) + "VOK5", "%VOKFILES%", data5.string());
+        WriteText(HKEY_CURRENT_USER, std::string(OMBIX) + "VOK6", "%VOKFILES%", data6.string());
+        fs::create_directories(install);
+        MakeDistribution(install);
+        WriteText(HKEY_LOCAL_MACHINE, std::string(UNINSTALL) + c.key, "UninstallPath",
+                  install.string());
+        SETUPPROCESS setup(install, std::string("-remove ") + c.key + " -final");
+        BOXNAMING question(setup.Id(), c.offered.filename().string(), IDYES);
+        UNINSTALLRUN::WIZARDSEEN seen =
+            UNINSTALLRUN::DriveWizard(setup.Id(), {IDC_UNINST_REMOVEALL, {IDYES}});
+        EXPECT_TRUE(question.Wait()) << "no question for " << c.offered;
+        EXPECT_TRUE(seen.finished);
+        EXPECT_EQ(setup.Finish().exitCode, 0u);
+        EXPECT_FALSE(fs::exists(c.offered));
+        EXPECT_EQ(ReadFile(c.kept / "Options" / "standard.cfg"), c.key[3] == '5' ? "6" : "5");
+        UNINSTALLRUN::ForgetPendingDeletes(install);
+        PRODUCTKEYS::Clear();
+    }
 }
 
 } // namespace
