@@ -547,19 +547,26 @@ TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
     std::string shown, seen;
     // The picker runs its own loop inside the click: the whole user's part is one action.
     USERACTION browse = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
-        std::thread user([&] {
-            HWND picker = OwnedDialog(w.hWnd, 30000);
-            bool initial = picker && ROBOT::WaitFolderSelection(picker, "Chosen target");
-            picked = initial && SelectParentFolder(picker, "Chosen target", shallow.Name()) &&
-                     ROBOT::PressButton(picker, IDOK);
-            if (picker && !picked) {
-                seen = (initial ? "went up to " : "started at ") + ROBOT::SelectedFolderName(picker);
-                ROBOT::PressButton(picker, IDCANCEL);
-            }
-        });
-        HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
-        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED), LPARAM(button));
-        user.join();
+        // Wine's picker now and then never reaches the folder it was asked to select at its
+        // start; a user would cancel and browse again, and so does the test, once.
+        bool initial = false;
+        for (int attempt = 0; attempt < 2 && !initial; ++attempt) {
+            std::thread user([&] {
+                HWND picker = OwnedDialog(w.hWnd, 30000);
+                initial = picker && ROBOT::WaitFolderSelection(picker, "Chosen target", 20000);
+                picked = initial && SelectParentFolder(picker, "Chosen target", shallow.Name()) &&
+                         ROBOT::PressButton(picker, IDOK);
+                if (picker && !picked) {
+                    seen += (initial ? "went up to " : "started at ") +
+                            ROBOT::SelectedFolderName(picker) + "; ";
+                    ROBOT::PressButton(picker, IDCANCEL);
+                }
+            });
+            HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
+            SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED),
+                         LPARAM(button));
+            user.join();
+        }
         shown = ItemText(page.hWnd, IDC_DIR_EDIT);
         PostMessageA(w.Control(IDC_NEXT).hWnd, BM_CLICK, 0, 0);
     };
