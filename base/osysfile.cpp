@@ -108,6 +108,25 @@ bool TooLong(const char* operation, const STRING& path)
     return true;
 }
 
+// One entry below source to the same place below target; false when a file copy failed.
+bool CopyEntry(const STRING& entry, const STRING& source, const STRING& target, bool keepExisting)
+{
+    STRING_SIZE_T fromlen = source.Length();
+    if (entry.Left(fromlen) != source) {
+        ASSERTF(false, "source.Left((STRING_SIZE_T)fromlen)==from", SOURCE, __LINE__, "%s::%s",
+                entry.Text(), source.Text());
+        return true;
+    }
+    STRING destination = target + entry.Mid(fromlen);
+    if (IsDirectory(entry)) {
+        OSYS::CreateDirectoryPath(destination);
+        return true;
+    }
+    FILENAME file;
+    file = entry;
+    return file.Copy(destination.Buffer, !keepExisting);
+}
+
 }  // namespace
 
 bool OSYS::CreateDirectoryPath(const STRING& path)
@@ -205,24 +224,19 @@ bool OSYS::CopyTree(const STRING& from, const STRING& to, const char* pattern, b
         return false;
     STRINGARRAY list(64);
     ListFiles(source, pattern, &list, recursive);
-    list.Add(source);
-    STRING_SIZE_T fromlen = source.Length();
-    bool ok = true;
-    for (int i = list.Count() - 1; i >= 0; --i) {
-        const STRING& entry = list[i];
-        if (entry.Left(fromlen) != source) {
-            ASSERTF(false, "source.Left((STRING_SIZE_T)fromlen)==from", SOURCE, __LINE__, "%s::%s",
-                    entry.Text(), source.Text());
-            continue;
-        }
-        STRING destination = target + entry.Mid(fromlen);
-        if (IsDirectory(entry)) {
-            CreateDirectoryPath(destination);
-            continue;
-        }
-        FILENAME file;
-        file = entry;
-        ok = file.Copy(destination.Buffer, !keepExisting) && ok;
-    }
+    return CopyListed(list, source, target, keepExisting);
+}
+
+bool OSYS::CopyListed(const STRINGARRAY& list, const STRING& from, const STRING& to,
+                      bool keepExisting)
+{
+    STRING source = Normalised(from);
+    STRING target = Normalised(to);
+    if (TooLong("CopyTree", source) || TooLong("CopyTree", target))
+        return false;
+    // The list names each folder after its contents: backwards, folders come first.
+    bool ok = CopyEntry(source, source, target, keepExisting);
+    for (int i = list.Count() - 1; i >= 0; --i)
+        ok = CopyEntry(list[i], source, target, keepExisting) && ok;
     return ok;
 }

@@ -22,5 +22,8 @@ bool IsProtectedFolder(const STRING& directory);
 // Copies a tree, directories before their contents; true if every file copy succeeded.
 bool CopyTree(const STRING& from, const STRING& to, const char* pattern, bool recursive,
               bool keepExisting);
+// Copies the listed files and folders (as ListFiles gives them, below from) to the same places
+// below to, the way CopyTree does.
+bool CopyListed(const STRINGARRAY& list, const STRING& from, const STRING& to, bool keepExisting);
 
 }  // namespace OSYS

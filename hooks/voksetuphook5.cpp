@@ -1,78 +1,108 @@
 #include "hooks/producthook.h"
 #include "hooks/setuphook.h"
 
-#include "frame/ombix.h"
+#include "base/filename.h"
+#include "hooks/migration.h"
+#include "hooks/vokhook.h"
+#include "lang/langids.h"
+#include "setup/setupmain.h"
 
-// The terminal product's hooks for versions 4.8 to below 5.6 and below 4.8. Their routines only
-// say that they were called until the product's pages and the migration of earlier versions
-// take their place.
+// The terminal product's hooks for versions 4.8 to below 5.6 and below 4.8.
 namespace {
 
-void Note(const char* hook, const char* routine)
+// A value of HKCU "Software\Ombix\<version>", empty when the key or the value is missing.
+STRING ProductValue(const char* version, const char* value)
 {
-    LOGIT("SETUP::%s %s\n", hook, routine);
+    STRING data("");
+    ReadProductValue(version, value, data);
+    return data;
 }
 
 namespace VOK5 {
 
-void Note(const char* routine)
+constexpr const char* KEY = "VOK5";
+const char* const DATAMARKERS[] = {"phonebk", "admin.ini", "options\\standard.cfg",
+                                   "options\\standard.vok", nullptr};
+const OLDERENTRY OLDERENTRIES[] = {{"VOK4", false}, {"VOK", true}};
+
+// Version 5 looks for the program folder of version 4, else of an earlier version 5.
+void FindEarlierFolder(int language, HASH* config)
 {
-    ::Note("NewSetupHookVOK5", routine);
+    KeepHookStart(language, config);
+    gPrevHomePath = ProductValue("VOK4", "HomePath");
+    if (gPrevHomePath.IsEmpty())
+        gPrevHomePath = ProductValue(KEY, "%VOK%");
 }
 
-// Passed over in the direction of travel.
-int UsagePage(SETUPDIALOGBOX*, DATADIALOG*)
+void FolderHint(HWND page)
 {
-    Note("UsagePage");
-    return NAV_REPEATMOVE;
+    ShowFolderHint(page, IDS_DIR_HINT_V5);
 }
 
-int DataFolderPage(SETUPDIALOGBOX*, DATADIALOG*)
+void CheckFolder(HWND page)
 {
-    Note("DataFolderPage");
-    return NAV_REPEATMOVE;
+    CheckTargetFolder(page, DATAMARKERS);
 }
 
-void DetectPreviousVersion(int, HASH*)
+int UsagePage(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    Note("DetectPreviousVersion");
+    return RunUsagePage(wizard, page, false);
 }
 
-void FolderHint(HWND)
+bool OffersTransfer()
 {
-    Note("FolderHint");
+    if (gPrevHomePath.IsEmpty())
+        return false;
+    FILENAME earlier(gPrevHomePath);
+    return earlier.IsDirectory() && !(earlier == gInstallDir) &&
+           FILENAME(earlier, STRING("Script")).IsDirectory() &&
+           FILENAME(earlier, STRING("Options")).IsDirectory();
 }
 
-void CheckTargetFolder(HWND)
+void Transfer(const STRING& dataFolder, int answer)
 {
-    Note("CheckTargetFolder");
+    MigrateFromProgramFolder(gPrevHomePath, dataFolder, answer);
 }
 
-void TidyOlderEntries(int)
+const DATAFOLDERVERSION DATAFOLDERS = {
+    .key = KEY,
+    .productFolder = {"VOK Files", "VOK Dateien"},
+    .kinds = {DATAFOLDERKIND::PROFILE, DATAFOLDERKIND::APPDATA, DATAFOLDERKIND::PROGRAM,
+              DATAFOLDERKIND::ALLUSERS, DATAFOLDERKIND::CUSTOM},
+    .allUsersFolder = "%ALLUSERPROFILE%",
+    .appDataFolder = "%APPDATA%\\VOK",
+    .programAsPlaceholder = false,
+    .sharedInstallLine = true,
+    .readsConfig = false,
+    .offersTransfer = OffersTransfer,
+    .transfer = Transfer,
+};
+
+int DataFolderPage(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    Note("TidyOlderEntries");
+    return RunDataFolderPage(wizard, page, DATAFOLDERS);
 }
 
-void OfferDataRemoval(HWND, int)
+void TidyEntries(int event)
 {
-    Note("OfferDataRemoval");
+    TidyOlderEntries(event, OLDERENTRIES, 2);
 }
 
-void StartProduct()
+void OfferRemoval(HWND owner, int removeAll)
 {
-    Note("StartProduct");
+    OfferDataRemoval(owner, removeAll, KEY);
 }
 
 const PRODUCTROUTINES ROUTINES = {
     .source = "voksetuphook5",
     .usagePage = UsagePage,
     .dataFolderPage = DataFolderPage,
-    .start = DetectPreviousVersion,
+    .start = FindEarlierFolder,
     .folderHint = FolderHint,
-    .checkTargetFolder = CheckTargetFolder,
+    .checkTargetFolder = CheckFolder,
     .afterCopy = nullptr,
-    .tidyOlderEntries = TidyOlderEntries,
-    .offerDataRemoval = OfferDataRemoval,
+    .tidyOlderEntries = TidyEntries,
+    .offerDataRemoval = OfferRemoval,
     .startProduct = StartProduct,
 };
 
@@ -80,26 +110,38 @@ const PRODUCTROUTINES ROUTINES = {
 
 namespace VOK4 {
 
-void Note(const char* routine)
-{
-    ::Note("NewSetupHookVOK4", routine);
-}
+// The folder of the new installation, once the user agreed to take the settings over.
+STRING gTransferTo;
 
-// Keeps the language and the configuration and reads the version-4 program folder.
-void FindEarlierFolder(int, HASH*)
+void FindEarlierFolder(int language, HASH* config)
 {
-    Note("FindEarlierFolder");
+    KeepHookStart(language, config);
+    gPrevHomePath = ProductValue("VOK4", "HomePath");
 }
 
 // Asks whether the version-4 settings go into the chosen folder.
-void AskTransfer(HWND)
+void AskForTransfer(HWND page)
 {
-    Note("AskTransfer");
+    STRING folder = ChosenFolder(page);
+    if (folder.IsEmpty())
+        return;
+    gTransferTo = STRING();
+    // The chosen folder holds a product already: its settings stay as they are.
+    if (FILENAME(folder, STRING("vok.exe")).Exists() ||
+        FILENAME(folder, STRING("phonebk")).Exists())
+        return;
+    FILENAME earlier(gPrevHomePath);
+    if (gPrevHomePath.IsEmpty() || !earlier.IsDirectory() || earlier == folder)
+        return;
+    if (AskTransfer(GetParent(page)))
+        gTransferTo = folder;
 }
 
 void CopyEarlierSettings()
 {
-    Note("CopyEarlierSettings");
+    if (!gTransferTo.IsEmpty())
+        CopyVersion4Settings(gPrevHomePath, gTransferTo);
+    SetScriptInterpreterSetting();
 }
 
 const PRODUCTROUTINES ROUTINES = {
@@ -108,7 +150,7 @@ const PRODUCTROUTINES ROUTINES = {
     .dataFolderPage = nullptr,
     .start = FindEarlierFolder,
     .folderHint = nullptr,
-    .checkTargetFolder = AskTransfer,
+    .checkTargetFolder = AskForTransfer,
     .afterCopy = CopyEarlierSettings,
     .tidyOlderEntries = nullptr,
     .offerDataRemoval = nullptr,

@@ -1,59 +1,108 @@
 #include "hooks/producthook.h"
 #include "hooks/setuphook.h"
 
-#include "frame/ombix.h"
+#include "base/filename.h"
+#include "base/registry.h"
+#include "hooks/migration.h"
+#include "hooks/vokhook.h"
+#include "lang/langids.h"
+#include "setup/setupmain.h"
 
-// The terminal product's hook from version 5.6 on. Its routines only say that they were
-// called until the product's pages, its first configuration and the migration of earlier
-// versions take their place.
+// The terminal product's hook from version 5.6 on.
 namespace {
 
-void Note(const char* routine)
+constexpr const char* KEY = "VOK6";
+const char* const DATAMARKERS[] = {"phonebk",
+                                   "admin.ini",
+                                   "options\\standard.cfg",
+                                   "options\\standard.vfg",
+                                   "options\\standard.vok",
+                                   nullptr};
+const OLDERENTRY OLDERENTRIES[] = {{"VOK5", false}, {"VOK4", true}, {"VOK", true}};
+
+void DetectPreviousVersion(int language, HASH* config)
 {
-    LOGIT("SETUP::NewSetupHookVOK6 %s\n", routine);
+    KeepHookStart(language, config);
+    gPrevHomePath = STRING();
+    gPrevWorkPath = STRING();
+    gPrevVersionTag = STRING();
+    // Version 5 counts only with both of its folders.
+    if (ReadProductValue("VOK5", "%VOK%", gPrevHomePath)) {
+        if (ReadProductValue("VOK5", "%VOKFILES%", gPrevWorkPath))
+            gPrevVersionTag = STRING("V5");
+        else
+            gPrevHomePath = STRING("");
+    }
+    if (gPrevHomePath.IsEmpty() && ReadProductValue("VOK4", "HomePath", gPrevHomePath)) {
+        gPrevVersionTag = STRING("V4");
+        // Version 4 kept its data in the program folder unless told otherwise.
+        if (!ReadProductValue("VOK4", "WorkPath", gPrevWorkPath))
+            gPrevWorkPath = gPrevHomePath;
+    }
+    if (gPrevHomePath.IsEmpty()) {
+        REGISTRY version3(HKEY_CURRENT_USER, "Software", "Vokatel ", REGISTRY_READ);
+        if (version3.IsOpen() && version3.Read("HomePath", gPrevHomePath))
+            gPrevVersionTag = STRING("V3");
+    }
+    gPrevHomePath.MakeNonNull();
+    gPrevVersionTag.MakeNonNull();
 }
 
-// Passed over in the direction of travel.
-int UsagePage(SETUPDIALOGBOX*, DATADIALOG*)
+void FolderHint(HWND page)
 {
-    Note("UsagePage");
-    return NAV_REPEATMOVE;
+    ShowFolderHint(page, IDS_DIR_HINT_V6);
 }
 
-int DataFolderPage(SETUPDIALOGBOX*, DATADIALOG*)
+void CheckFolder(HWND page)
 {
-    Note("DataFolderPage");
-    return NAV_REPEATMOVE;
+    CheckTargetFolder(page, DATAMARKERS);
 }
 
-void DetectPreviousVersion(int, HASH*)
+int UsagePage(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    Note("DetectPreviousVersion");
+    return RunUsagePage(wizard, page, true);
 }
 
-void FolderHint(HWND)
+// An earlier version whose settings folder is there, apart from the new installation.
+bool OffersTransfer()
 {
-    Note("FolderHint");
+    if (gPrevHomePath.IsEmpty())
+        return false;
+    bool older = gPrevVersionTag == "V3" || gPrevVersionTag == "V4";
+    if (!older && !(gPrevVersionTag == "V5"))
+        return false;
+    FILENAME earlier(older ? gPrevHomePath : gPrevWorkPath);
+    return earlier.IsDirectory() && !(earlier == gInstallDir) &&
+           FILENAME(earlier, STRING("Options")).IsDirectory();
 }
 
-void CheckTargetFolder(HWND)
+const DATAFOLDERVERSION DATAFOLDERS = {
+    .key = KEY,
+    .productFolder = {"VOK6 Files", "VOK6 Dateien"},
+    .kinds = {DATAFOLDERKIND::PROFILE, DATAFOLDERKIND::PROGRAM, DATAFOLDERKIND::ALLUSERS,
+              DATAFOLDERKIND::CUSTOM, DATAFOLDERKIND::APPDATA},
+    .allUsersFolder = "%ALLUSERPROFILE%\\VOK6",
+    .appDataFolder = "%APPDATA%\\VOK6",
+    .programAsPlaceholder = true,
+    .sharedInstallLine = false,
+    .readsConfig = true,
+    .offersTransfer = OffersTransfer,
+    .transfer = MigratePreviousFiles,
+};
+
+int DataFolderPage(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    Note("CheckTargetFolder");
+    return RunDataFolderPage(wizard, page, DATAFOLDERS);
 }
 
-void TidyOlderEntries(int)
+void TidyEntries(int event)
 {
-    Note("TidyOlderEntries");
+    TidyOlderEntries(event, OLDERENTRIES, 3);
 }
 
-void OfferDataRemoval(HWND, int)
+void OfferRemoval(HWND owner, int removeAll)
 {
-    Note("OfferDataRemoval");
-}
-
-void StartProduct()
-{
-    Note("StartProduct");
+    OfferDataRemoval(owner, removeAll, KEY);
 }
 
 const PRODUCTROUTINES ROUTINES = {
@@ -62,10 +111,10 @@ const PRODUCTROUTINES ROUTINES = {
     .dataFolderPage = DataFolderPage,
     .start = DetectPreviousVersion,
     .folderHint = FolderHint,
-    .checkTargetFolder = CheckTargetFolder,
+    .checkTargetFolder = CheckFolder,
     .afterCopy = nullptr,
-    .tidyOlderEntries = TidyOlderEntries,
-    .offerDataRemoval = OfferDataRemoval,
+    .tidyOlderEntries = TidyEntries,
+    .offerDataRemoval = OfferRemoval,
     .startProduct = StartProduct,
 };
 

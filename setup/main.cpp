@@ -22,11 +22,6 @@
 
 #include <shellapi.h>
 
-HASH gSetupConfig;
-STRING gInstallDir;
-STRING gInstallType;
-STRING gProgramGroupDir;
-STRING gAllUsersGroup;
 STRING gProductTitle;
 STRING gActiveSyncManager;
 STRING gUninstallKey;

@@ -157,7 +157,14 @@ TEST(BaseIo, ADataCallbackStartsTheReaderThreadAndTakesTheData)
     device.SetDataCallback(Collect, &got);
     EXPECT_NE(device.hThread, nullptr);
     device.Arrive("packet");
-    EXPECT_TRUE(WaitFor([&] { return device.Reads > 2; }));
+    // The reader may take the chunk in pieces; once nothing waits, two more reads mean that the
+    // pass which handed over the last piece has called back.
+    EXPECT_TRUE(WaitFor([&] {
+        MUTEXLOCK lock(&device.Lock);
+        return device.Chunks.empty();
+    }));
+    int reads = device.Reads;
+    EXPECT_TRUE(WaitFor([&] { return device.Reads > reads + 1; }));
     device.KillDaemon(true);
     EXPECT_EQ(got, "packet");
     EXPECT_EQ(device.Ring.Avail(), 0);

@@ -502,13 +502,28 @@ TEST_F(PageTest, FolderPagePassedOverWhenSkippedOrForAHandheld)
     gActiveSyncManager = STRING();
 }
 
-// The user moves the folder picker's selection one folder up.
-bool SelectParentFolder(HWND picker)
+// The user moves the folder picker's selection from the child folder one folder up. The picker
+// may still be busy selecting its initial folder and take the selection back down: the move is
+// made again until the parent stays selected.
+bool SelectParentFolder(HWND picker, const std::string& child, const std::string& parentName)
 {
     HWND tree = FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-    LRESULT current = tree ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) : 0;
-    LRESULT parent = current ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, current) : 0;
-    return parent && SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, parent);
+    for (DWORD start = GetTickCount(); tree && GetTickCount() - start < 30000; Sleep(50)) {
+        std::string selected = ROBOT::SelectedFolderName(picker);
+        if (_stricmp(selected.c_str(), parentName.c_str()) == 0) {
+            if (ROBOT::WaitIdle(picker) &&
+                _stricmp(ROBOT::SelectedFolderName(picker).c_str(), parentName.c_str()) == 0)
+                return true;
+            continue;
+        }
+        if (_stricmp(selected.c_str(), child.c_str()) != 0)
+            continue;
+        LRESULT current = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        LRESULT parent = current ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, current) : 0;
+        if (parent)
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, parent);
+    }
+    return false;
 }
 
 HWND OwnedDialog(HWND owner, int timeoutMs)
@@ -529,27 +544,34 @@ TEST_F(PageTest, FolderBrowsePutsTheChosenFolderIntoTheField)
     const std::string& parent = shallow.Path();
     gInstallDir = STRING(target.string().c_str());
     bool picked = false;
-    std::string shown;
+    std::string shown, seen;
     // The picker runs its own loop inside the click: the whole user's part is one action.
     USERACTION browse = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
-        std::thread user([&] {
-            HWND picker = OwnedDialog(w.hWnd, 30000);
-            picked =
-                picker && ROBOT::WaitFolderSelection(picker, "Chosen target") &&
-                SelectParentFolder(picker) &&
-                ROBOT::WaitFolderSelection(picker, shallow.Name()) &&
-                ROBOT::PressButton(picker, IDOK);
-            if (picker && !picked)
-                ROBOT::PressButton(picker, IDCANCEL);
-        });
-        HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
-        SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED), LPARAM(button));
-        user.join();
+        // Wine's picker now and then never reaches the folder it was asked to select at its
+        // start; a user would cancel and browse again, and so does the test, once.
+        bool initial = false;
+        for (int attempt = 0; attempt < 2 && !initial; ++attempt) {
+            std::thread user([&] {
+                HWND picker = OwnedDialog(w.hWnd, 30000);
+                initial = picker && ROBOT::WaitFolderSelection(picker, "Chosen target", 20000);
+                picked = initial && SelectParentFolder(picker, "Chosen target", shallow.Name()) &&
+                         ROBOT::PressButton(picker, IDOK);
+                if (picker && !picked) {
+                    seen += (initial ? "went up to " : "started at ") +
+                            ROBOT::SelectedFolderName(picker) + "; ";
+                    ROBOT::PressButton(picker, IDCANCEL);
+                }
+            });
+            HWND button = GetDlgItem(page.hWnd, IDC_DIR_BROWSE);
+            SendMessageA(page.hWnd, WM_COMMAND, MAKEWPARAM(IDC_DIR_BROWSE, BN_CLICKED),
+                         LPARAM(button));
+            user.join();
+        }
         shown = ItemText(page.hWnd, IDC_DIR_EDIT);
         PostMessageA(w.Control(IDC_NEXT).hWnd, BM_CLICK, 0, 0);
     };
     EXPECT_EQ(Visit(STEPDIR, {browse}), NAV_NEXT);
-    EXPECT_TRUE(picked) << "the picker started at the field's folder and went one up";
+    EXPECT_TRUE(picked) << "the picker should start at the field's folder and go one up; it " << seen;
     EXPECT_EQ(ombix_stricmp(shown.c_str(), parent.c_str()), 0) << shown;
     EXPECT_EQ(ombix_stricmp(gInstallDir.Text(), parent.c_str()), 0) << gInstallDir.Text();
 }

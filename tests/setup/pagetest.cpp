@@ -138,13 +138,20 @@ int PageTest::Visit(int stepId, std::vector<USERACTION> actions, bool last)
 {
     STEP engine[SETUPSTEPCOUNT];
     FillSetupSteps(engine);
+    STEP found{};
+    for (const STEP& s : engine)
+        if (s.idstep == stepId)
+            found = s;
+    return Visit(found, std::move(actions), last);
+}
+
+int PageTest::Visit(const STEP& step, std::vector<USERACTION> actions, bool last)
+{
+    int stepId = step.idstep;
     gVisit = VISIT{};
     gVisit.actions = std::move(actions);
     gVisit.passCode = last;
-    STEP table[3] = {};
-    for (const STEP& s : engine)
-        if (s.idstep == stepId)
-            table[0] = s;
+    STEP table[3] = {step};
     gVisit.step = table[0].callback;
     table[0].callback = PlayStep;
     if (!last)

@@ -49,6 +49,8 @@ protected:
     // One visit of the engine's step with this id, on its page of the step table, followed by
     // a step that ends the wizard. As the last step the step is the wizard's only one.
     int Visit(int stepId, std::vector<WIZARDSCRIPT::USERACTION> actions, bool last = false);
+    // The same for a step of another table (a hook's page).
+    int Visit(const STEP& step, std::vector<WIZARDSCRIPT::USERACTION> actions, bool last = false);
 
     static HMODULE english;
     static HMODULE german;
