@@ -7,6 +7,7 @@
 
 #include "base/filename.h"
 #include "frame/approot.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -100,8 +101,16 @@ TEST_F(QuietSwitches, QuietPassesEveryPageOverTheConfiguration)
     }
 }
 
+int CountBox(const MSGBOXQUESTION&, void* count)
+{
+    ++*static_cast<int*>(count);
+    return MSGBOX::ANSWER_OK;
+}
+
 TEST_F(QuietSwitches, TheFirstFailureOfAQuietRunIsItsExitCode)
 {
+    int boxes = 0;
+    SetMsgBoxAnswer(CountBox, &boxes);
     Use({});
     QuietFailure(SETUPEXIT_ARCHIVE);
     EXPECT_EQ(QuietExitCode(), SETUPEXIT_OK) << "an interactive run ends with 0";
@@ -117,6 +126,8 @@ TEST_F(QuietSwitches, TheFirstFailureOfAQuietRunIsItsExitCode)
     Use({"/QUIET"});
     SetupErrorBox(nullptr, "Setup", "no setup.cfg", SETUPEXIT_NOCONFIG);
     EXPECT_EQ(QuietExitCode(), SETUPEXIT_NOCONFIG) << "a new run starts without a failure";
+    SetMsgBoxAnswer(nullptr, nullptr);
+    EXPECT_EQ(boxes, 2) << "the error goes to the box layer, which an unattended run answers";
 }
 
 }  // namespace
