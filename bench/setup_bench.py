@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Installation benchmark: the win64 setup.exe installing a generated product unattended under
-Wine, from its start to the finish page, against zipread (the win64 build, same Wine prefix)
-extracting the same archive into an empty folder in the same run; and the peak working set of
-setup.exe during the installation.
+"""Installation benchmark: the win64 setup.exe installing a generated product under Wine, from
+its start to the finish page, and with /QUIET from its start to its end, against zipread (the
+win64 build, same Wine prefix) extracting the same archive into an empty folder in the same run;
+and the peak working set of setup.exe during each installation.
 
 usage: bench/setup_bench.py [--build build/win64] [--work DIR] [--out DIR] [--quick] [--repeat N]
 
 The product: 15,000 files of 600 MB in nested folders, deflated (--quick: 1,500 files, 60 MB).
 setup.cfg passes every page by its "InstallSkip..." keys; the tests' hook library notes when the
 finish page begins and drives a page that waits all the same (its wait is taken off the time).
+The unattended run has no hook library and ends by itself; its exit code must be 0.
 Prints "NAME: VALUE UNIT" lines and "ratio NAME: X.XX" (setup.exe divided by zipread). Reports
 only: it never fails on timing.
 """
@@ -64,31 +65,37 @@ def peak_mb(pid):
     return 0.0
 
 
+def wait_measuring(program, fragment, env, start):
+    """Waits for the program's end; the seconds since start, and the peak of its process."""
+    pid, peak = None, 0.0
+    while program.poll() is None:
+        pid = pid or process_of(fragment, env)
+        if pid:
+            peak = max(peak, peak_mb(pid))
+        time.sleep(POLL)
+    return time.monotonic() - start, peak
+
+
 def time_zipread(build, env, archive, out):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     zipread = os.path.join(build, "bin", "zipread.exe")
     start = time.monotonic()
     program = wine(build, env, zipread, "-qq", windows(archive), "-d", windows(out))
-    pid, peak = None, 0.0
-    while program.poll() is None:
-        pid = pid or process_of("zipread.exe", env)
-        if pid:
-            peak = max(peak, peak_mb(pid))
-        time.sleep(POLL)
-    seconds = time.monotonic() - start
+    seconds, peak = wait_measuring(program, "zipread.exe", env, start)
     if program.returncode != 0:
         print("# zipread exited with %d" % program.returncode)
     shutil.rmtree(out, ignore_errors=True)
     return seconds, peak
 
 
-def make_distribution(build, dist, archive, install):
+def make_distribution(build, dist, archive, install, hook=True):
     shutil.rmtree(dist, ignore_errors=True)
     os.makedirs(dist)
     for name in ("setup.exe", "setupenglish.dll", "setupgerman.dll"):
         shutil.copy(os.path.join(build, "bin", name), dist)
-    shutil.copy(os.path.join(build, "bin", "testhook.dll"), os.path.join(dist, "SETUPHOOK.dll"))
+    if hook:
+        shutil.copy(os.path.join(build, "bin", "testhook.dll"), os.path.join(dist, "SETUPHOOK.dll"))
     try:
         os.link(archive, os.path.join(dist, "setup.fil"))
     except OSError:
@@ -142,11 +149,30 @@ def time_setup(build, env, dist, install):
     driven = text.count("drove ")
     if driven:
         print("# %d page(s) waited for a click, %d ms each, taken off" % (driven, DRIVEMS))
+    forget(build, env, install)
+    return seconds - driven * DRIVEMS / 1000.0, peak
+
+
+def time_quiet(build, env, dist, install):
+    """Seconds from the start of setup.exe /QUIET to its end, and the peak."""
+    shutil.rmtree(install, ignore_errors=True)
+    fragment = "/" + os.path.basename(dist) + "/setup.exe"
+    start = time.monotonic()
+    program = wine(build, env, os.path.join(dist, "setup.exe"), "/QUIET")
+    seconds, peak = wait_measuring(program, fragment, env, start)
+    forget(build, env, install)
+    if program.returncode != 0:
+        print("# setup.exe /QUIET exited with %d" % program.returncode)
+        return None, peak
+    return seconds, peak
+
+
+def forget(build, env, install):
+    """The installation's uninstall entry and folder removed again for the next run."""
     subprocess.run([os.path.join(TOP, "tools", "wine-run"), os.path.basename(build), "reg",
                     "delete", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
                     ENTRY, "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shutil.rmtree(install, ignore_errors=True)
-    return seconds - driven * DRIVEMS / 1000.0, peak
 
 
 def main():
@@ -168,10 +194,11 @@ def main():
     if not os.path.exists(archive):
         make_many(archive + ".part", files, total)
         os.rename(archive + ".part", archive)
-    dist = os.path.join(work, "dist")
+    dist, quiet_dist = os.path.join(work, "dist"), os.path.join(work, "dist-quiet")
     target = os.path.join(args.out, "setupbench-%d" % os.getpid()) if args.out else work
     install, out = os.path.join(target, "install"), os.path.join(target, "out")
     make_distribution(build, dist, archive, install)
+    make_distribution(build, quiet_dist, archive, install, hook=False)
 
     server, display = start_xvfb("setup_bench")
     env = wine_environment(build, display)
@@ -180,7 +207,7 @@ def main():
     wine(build, env, "reg", "query", "HKCU\\Software\\Wine").wait()
     subprocess.run(["wineserver", "-p"], env=env)
     try:
-        zipreads, setups, peaks, zippeaks = [], [], [], []
+        zipreads, setups, peaks, zippeaks, quiets, quietpeaks = [], [], [], [], [], []
         for _ in range(repeat):
             seconds, peak = time_zipread(build, env, archive, out)
             zipreads.append(seconds)
@@ -189,6 +216,10 @@ def main():
             if seconds is not None:
                 setups.append(seconds)
             peaks.append(peak)
+            seconds, peak = time_quiet(build, env, quiet_dist, install)
+            if seconds is not None:
+                quiets.append(seconds)
+            quietpeaks.append(peak)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         if args.out:
@@ -202,6 +233,10 @@ def main():
         print("setup_install: %.3f s" % min(setups))
         print("ratio setup/zipread_install: %.2f" % (min(setups) / min(zipreads)))
     print("setup_peak_working_set: %.1f MB" % max(peaks))
+    if quiets:
+        print("setup_quiet_install: %.3f s" % min(quiets))
+        print("ratio setup_quiet/zipread_install: %.2f" % (min(quiets) / min(zipreads)))
+    print("setup_quiet_peak_working_set: %.1f MB" % max(quietpeaks))
 
 
 if __name__ == "__main__":

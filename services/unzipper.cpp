@@ -288,15 +288,18 @@ void UNZIPPER::Close()
 
 int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
 {
-    if (!name || !folder) return 0;
+    if (!name || !folder) {
+        lastResult = ZIP_BADARGS;
+        return 0;
+    }
     // The copy step extracts every member into the same folder: look at its parents once.
     if (parentsChecked != folder) {
         CreateParents(folder);
         parentsChecked = folder;
     }
     bool extract = !Protected(name, folder) && AskAllows(name, folder);
-    int result = 1;
-    if (extract) result = RunExtraction(name, folder) == 0 ? 1 : 0;
+    lastResult = extract ? RunExtraction(name, folder) : ZIP_OK;
+    int result = lastResult == ZIP_OK ? 1 : 0;
     if (extracted) *extracted = extract ? 1 : 0;
     return result;
 }

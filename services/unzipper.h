@@ -50,6 +50,8 @@ public:
     // 1 when the member was extracted or a policy skipped it, 0 on a reader error. *extracted
     // (if given) tells whether extraction was attempted.
     int Extract(const char* name, const char* folder, int* extracted);
+    // The reader's result of the last Extract (ZIP_OK when nothing was extracted).
+    int LastResult() const { return lastResult; }
 
     // Whether the reader reported an error while listing (the members listed before it stay).
     bool ListingFailed() const { return listingError != 0; }
@@ -69,6 +71,7 @@ private:
     STRING protectedFiles;
     size_t index = 0;
     int listingError = 0;
+    int lastResult = 0;
     std::string parentsChecked;
     ZIPDECODER decoder;  // one for all Extract calls: the copy step extracts member by member
     // The archive, open from the first extraction on until a failure or the end: opening it

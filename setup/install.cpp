@@ -13,6 +13,7 @@
 #include "lang/langids.h"
 #include "services/unzipper.h"
 #include "setup/configkeys.h"
+#include "setup/quiet.h"
 #include "setup/registration.h"
 #include "setup/setupdialog.h"
 #include "setup/setupmain.h"
@@ -115,14 +116,20 @@ void COPYWORKER::ShowProgress(int position)
 void COPYWORKER::ReportUnreadable(const char* archive)
 {
     LOGIT("SETUP::ActualCopy archive %s cannot be read\n", archive);
-    ErrorMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                FileMessage(IDS_ERR_ARCHIVE, archive).Text());
+    SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
+                  FileMessage(IDS_ERR_ARCHIVE, archive).Text(), SETUPEXIT_ARCHIVE);
 }
 
 bool COPYWORKER::ExtractMember(UNZIPPER& unzipper, const char* name)
 {
     while (!unzipper.Extract(name, gInstallDir.Buffer, nullptr)) {
         LOGIT("SETUP::ActualCopy %s could not be extracted\n", name);
+        if (QuietRun()) {
+            // Nobody could mend the cause before a retry.
+            QuietFailure(unzipper.LastResult() == ZIP_OUTPUTFAIL ? SETUPEXIT_WRITE
+                                                                 : SETUPEXIT_ARCHIVE);
+            return false;
+        }
         if (!YesNoMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
                          FileMessage(IDS_COPY_RETRY, name).Text()))
             return false;
@@ -230,7 +237,8 @@ void COPYWORKER::Run()
                      STRING(gInstallType).MakeNonNull().AsInt());
     StopService();
     bool moveOn = false;
-    if (ExtractArchives()) {
+    bool copied = ExtractArchives();
+    if (copied) {
         CopyLooseFiles();
         Register();
         RestartService();
@@ -242,9 +250,11 @@ void COPYWORKER::Run()
     }
     Button(IDC_CANCEL).Enable(true);
     moveOn = moveOn || ConfigNumber(gSetupConfig, "InstallSkipCopyComplete", "0") != 0;
-    if (moveOn) {
-        HWND next = Button(IDC_NEXT).hWnd;
-        PostMessageA(Frame(), WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), LPARAM(next));
+    // An unattended run that failed here leaves the wizard: nothing after the copy may happen.
+    int move = !copied && QuietRun() ? IDC_CANCEL : moveOn ? IDC_NEXT : 0;
+    if (move) {
+        HWND button = Button(move).hWnd;
+        PostMessageA(Frame(), WM_COMMAND, MAKEWPARAM(move, BN_CLICKED), LPARAM(button));
     }
 }
 

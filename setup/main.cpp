@@ -12,6 +12,7 @@
 #include "lang/langids.h"
 #include "setup/configkeys.h"
 #include "setup/feedback.h"
+#include "setup/quiet.h"
 #include "setup/relaunch.h"
 #include "setup/registration.h"
 #include "setup/script.h"
@@ -33,10 +34,10 @@ namespace {
 constexpr const char* SOURCE = "main";
 constexpr const char* SHAREDTOOLS = "Software\\Microsoft\\Shared Tools";
 
-void SetupError(int textId)
+void SetupError(int textId, int exitCode)
 {
-    ErrorMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                OSYS::GetStringFromResource(textId).Text());
+    SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
+                  OSYS::GetStringFromResource(textId).Text(), exitCode);
 }
 
 bool LoadsAsLibrary(const STRING& path)
@@ -87,7 +88,7 @@ bool RequiredComponentsPresent()
         if (!token.HasBuffer())
             return true;
         if (token == "dao360" && OSYS::GetWindowsVersion() < 4 && !FindDao360()) {
-            SetupError(IDS_ERR_NODAO);
+            SetupError(IDS_ERR_NODAO, SETUPEXIT_COMPONENT);
             return false;
         }
     }
@@ -102,7 +103,7 @@ bool ActiveSyncPresent()
     gActiveSyncManager = STRING();
     key.Read("", gActiveSyncManager);
     if (gActiveSyncManager.IsEmpty() || !FILENAME(gActiveSyncManager).Exists()) {
-        SetupError(IDS_ERR_ACTIVESYNC);
+        SetupError(IDS_ERR_ACTIVESYNC, SETUPEXIT_COMPONENT);
         return false;
     }
     return true;
@@ -178,7 +179,7 @@ void ShowFinalMessage()
 // The terminal product starts itself instead; other products show their new program group.
 void OpenProgramGroup()
 {
-    if (AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
+    if (QuietRun() || AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
         !FILENAME(gProgramGroupDir).IsDirectory())
         return;
     ShellExecuteA(nullptr, "open", gProgramGroupDir.Buffer, nullptr, gProgramGroupDir.Buffer,
@@ -190,6 +191,7 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     SETUPDIALOGBOX wizard(OSYS::GetStringFromResource(IDS_SETUP_CAPTION),
                           OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
     NameProductInCaption(wizard);
+    wizard.SetUnattended(QuietRun());
     wizard.SetHook(fpNewSetupHook);
     int result = wizard.RunSteps(steps, STEPFINISH);
 
@@ -244,14 +246,17 @@ void ChooseUninstallHook()
         fpNewSetupHook = NewSetupHookVOK6;
 }
 
-void RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
+// 1 when the wizard was left on its last step, after the removal.
+int RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
 {
     SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
+    wizard.SetUnattended(QuietRun());
     CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
                      0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
     wizard.SetHook(fpNewSetupHook);
-    wizard.RunSteps(steps, STEPFINISH);
+    int result = wizard.RunSteps(steps, STEPFINISH);
     CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+    return result;
 }
 
 // The steps, then free records (the first ends the table), then the guard the wizard never reaches.
@@ -285,28 +290,34 @@ int RunUninstall(const char* programPath)
     STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
     caption.Replace("Ombix", gUninstallAppName.Buffer);
     bool final = TestArg("FINAL");
-    if (!TakeUninstallMutex(final))
-        return 0;
+    if (!TakeUninstallMutex(final)) {
+        QuietFailure(SETUPEXIT_UNINSTALLRUNNING);
+        return QuietExitCode();
+    }
     if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
-        ErrorMsgBox(nullptr, MISSINGTITLE, MISSINGTEXT);
-        return 0;
+        SetupErrorBox(nullptr, MISSINGTITLE, MISSINGTEXT, SETUPEXIT_NOENTRY);
+        return QuietExitCode();
     }
     STRING question = OSYS::GetStringFromResource(IDS_UNINST_QUESTION);
     question.Replace("$PROGRAM", gUninstallAppName.Buffer);
     STRING program(programPath);
     STRING temp = TempFolder();
     if (!final) {
-        if (!YesNoMsgBox(nullptr, caption.Text(), question.Text()))
+        // The administrator's switch has answered the question.
+        if (!QuietRun() && !YesNoMsgBox(nullptr, caption.Text(), question.Text()))
             return 0;
-        if (RelaunchFromTemp(program, temp))
-            return 0;
+        // An unattended removal waits for its copy, so that the caller learns the outcome.
+        int copyExitCode = SETUPEXIT_OK;
+        if (RelaunchFromTemp(program, temp, QuietRun() ? &copyExitCode : nullptr))
+            return copyExitCode;
         InfoMsgBox(nullptr, LOCALTITLE, LOCALTEXT);
     }
     ChooseUninstallHook();
-    RunUninstallWizard(steps, caption);
+    if (RunUninstallWizard(steps, caption) != 1)
+        QuietFailure(SETUPEXIT_CANCELLED);
     if (RunsFromRelaunchFolder(program, temp))
         DeleteAtRestart(FILENAME(program).GetPath());
-    return 0;
+    return QuietExitCode();
 }
 
 void FillSetupSteps(STEP (&steps)[SETUPSTEPCOUNT])
@@ -328,17 +339,22 @@ int SetupMain()
     STEP steps[SETUPSTEPCOUNT];
     FillSetupSteps(steps);
     if (!gSetupConfig.Load("setup.cfg")) {
-        SetupError(IDS_ERR_NOCONFIG);
-        return 0;
+        SetupError(IDS_ERR_NOCONFIG, SETUPEXIT_NOCONFIG);
+        return QuietExitCode();
     }
     if (!RequiredComponentsPresent() || !ActiveSyncPresent())
-        return 0;
+        return QuietExitCode();
     ChooseProductHook();
 
     CallSetupHook(HOOK_CONFIG, nullptr);
     CallNewSetupHook(HOOK_STEPTABLE, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(steps));
     CallNewSetupHook(HOOK_CONFIG, gLocale, 0, 0, 0, reinterpret_cast<INT_PTR>(&gSetupConfig));
     FoldLanguageKeys(gSetupConfig, OSYS::GetStringFromResource(IDS_LANGUAGE_SUFFIX).Text());
+    // An interactive run shows the pages where a bad switch's value would have gone.
+    if (!ApplyInstallSwitches(gSetupConfig, gStartDir) && QuietRun()) {
+        QuietFailure(SETUPEXIT_BADSWITCH);
+        return QuietExitCode();
+    }
 
     gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     ConfigText(gSetupConfig, "Advertise", "");
@@ -350,8 +366,9 @@ int SetupMain()
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
                                     ProgramFilesFolder());
     LOGIT("SETUP::SetupMain %s into %s\n", gProductTitle.Text(), gInstallDir.Text());
-    RunWizard(steps);
-    return 0;
+    if (RunWizard(steps) != 1)
+        QuietFailure(SETUPEXIT_CANCELLED);
+    return QuietExitCode();
 }
 
 int AppMain(int argc, char** argv, char**)
@@ -360,6 +377,7 @@ int AppMain(int argc, char** argv, char**)
     OMBIXAPP::Init(self, "setup", "1.00");
     if (TestArg("AUTODIR"))
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
+    BeginQuietRun();
 
     HMODULE hookLibrary = LoadLibraryA("SETUPHOOK");
     if (hookLibrary) {
@@ -373,9 +391,9 @@ int AppMain(int argc, char** argv, char**)
     int exitCode = 0;
     if (!RunScriptCommand(exitCode) && !TestArgValue("ORDER")) {
         if (TestArgValue("REMOVE"))
-            RunUninstall(self);
+            exitCode = RunUninstall(self);
         else
-            SetupMain();
+            exitCode = SetupMain();
     }
     if (hookLibrary) {
         FreeLibrary(hookLibrary);

@@ -1,13 +1,18 @@
 #include "setup/relaunch.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/filename.h"
 #include "base/filesys.h"
 #include "base/osys.h"
 #include "base/osysfile.h"
+#include "base/sysinfo.h"
+#include "frame/ombix_win32.h"
 #include "frame/platform.h"
 #include "frame/win32api.h"
+#include "setup/quiet.h"
 #include "setup/setupmain.h"
 
 namespace {
@@ -79,6 +84,66 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
     return folder;
 }
 
+// The files this process runs from that lie in the installation folder: the program, its
+// language module, a hook library from there.
+STRINGARRAY RunningFiles(const STRING& program)
+{
+    STRINGARRAY running(4);
+    STRINGARRAY candidates(4);
+    candidates.Add(program);
+    for (HMODULE module : {gLanguageModule, GetModuleHandleA("SETUPHOOK")}) {
+        char path[MAX_PATH] = "";
+        if (module && GetModuleFileNameA(module, path, sizeof(path)))
+            candidates.Add(STRING(path));
+    }
+    for (int i = 0; i < candidates.Count(); ++i)
+        if (Comparable(FILENAME(candidates[i]).GetPath()) == Comparable(gUninstallPath))
+            running.Add(candidates[i]);
+    return running;
+}
+
+using MOVES = std::vector<std::pair<STRING, STRING>>;
+
+// Windows renames the files of a running program but deletes none of them: they leave the
+// installation folder for the copy's folder, under names of their own, so that the copy's
+// deletion at restart takes them too. The moves made.
+MOVES MoveRunningFiles(const STRING& program, const STRING& folder)
+{
+    MOVES moved;
+    STRINGARRAY running = RunningFiles(program);
+    for (int i = 0; i < running.Count(); ++i) {
+        STRING target = FILENAME(folder, STRING("running-") + FILENAME(running[i]).GetName());
+        if (MoveFileExA(running[i].Buffer, target.Buffer, 0)) {
+            moved.emplace_back(running[i], target);
+            continue;
+        }
+        // Another drive: the file goes at the next restart.
+        bool later = MoveFileExA(running[i].Buffer, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+        LOGIT("SETUP::RunUninstall %s stays, deleted at restart: %d\n", running[i].Text(),
+              int(later));
+    }
+    return moved;
+}
+
+// Runs the copy and waits for its end and its exit code, this process's files and its current
+// directory (which would keep the folder too) out of the installation folder meanwhile; they come
+// back when the copy does not start.
+bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& folder,
+                    const STRING& program, int& exitCode)
+{
+    MOVES moved = MoveRunningFiles(program, folder);
+    OSYS::SetCurrentDirectory(folder.Buffer);
+    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
+                           STARTPROGRAM_WAIT, nullptr, &exitCode)) {
+        LOGIT("SETUP::RunUninstall the copy ended with exit code %d\n", exitCode);
+        return true;
+    }
+    for (const auto& [from, to] : moved)
+        MoveFileExA(to.Buffer, from.Buffer, 0);
+    OSYS::SetCurrentDirectory(gUninstallPath.Buffer);
+    return false;
+}
+
 } // namespace
 
 bool TakeUninstallMutex(bool wait)
@@ -99,7 +164,7 @@ bool TakeUninstallMutex(bool wait)
     return false;
 }
 
-bool RelaunchFromTemp(const STRING& program, const STRING& temp)
+bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
 {
     if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
         return false;
@@ -114,11 +179,19 @@ bool RelaunchFromTemp(const STRING& program, const STRING& temp)
     gUninstallMutex.reset();
     STRING copy = FILENAME(folder, FILENAME(program).GetName());
     STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
-    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr, 0))
+    bool started = exitCode ? RunCopyAndWait(copy, arguments + UnattendedSwitches(), folder,
+                                             program, *exitCode)
+                            : OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer,
+                                                 nullptr, 0);
+    if (started)
         return true;
     LOGIT("SETUP::RunUninstall the copy in %s did not start\n", folder.Text());
     OSYS::DeleteTree(folder, "*", true);
-    return !TakeUninstallMutex(false);
+    if (TakeUninstallMutex(false))
+        return false;
+    if (exitCode)
+        *exitCode = SETUPEXIT_UNINSTALLRUNNING;
+    return true;
 }
 
 bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp)

@@ -19,7 +19,10 @@ bool TakeUninstallMutex(bool wait);
 // and starts the copy there to remove gUninstallKey, handing the guard over to it. True when
 // this process is to end: the copy runs, or another uninstaller took the guard meanwhile. False
 // when the removal is to run here: no usable temp, fewer than two libraries, a failed copy.
-bool RelaunchFromTemp(const STRING& program, const STRING& temp);
+// With exitCode (an unattended removal) the copy runs unattended as well and this process waits
+// for it: *exitCode is the copy's, or SETUPEXIT_UNINSTALLRUNNING for another uninstaller. The
+// files this process runs from leave the installation folder meanwhile.
+bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode = nullptr);
 
 // True when the program lies in a folder that RelaunchFromTemp made below temp.
 bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp);

@@ -16,6 +16,8 @@ constexpr int BUTTONLINE = 101;
 constexpr int TITLEPOINTS = 9;
 // The previous move before the first step has returned.
 constexpr int NOMOVE = NAV_REPEATMOVE;
+constexpr UINT_PTR UNATTENDEDTIMER = 1;
+constexpr UINT UNATTENDEDPOLLMS = 50;
 
 // One brush for the banners of every wizard of the process.
 HBRUSH gBannerBrush = nullptr;
@@ -209,17 +211,43 @@ void SETUPDIALOGBOX::DestroyPage()
     pSubDlg = nullptr;
 }
 
+// Next's own state: the frame itself may be hidden.
+bool SETUPDIALOGBOX::NextShown() const
+{
+    return (GetWindowLongPtrA(Control(IDC_NEXT).hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// The move an unattended wizard makes on a page that would wait for the user: Next, or on the
+// last page Finish, as soon as that button is enabled. Until then the work behind the page (the
+// copy, the removal) is going on.
+bool SETUPDIALOGBOX::UnattendedMove(int& code)
+{
+    bool last = !NextShown();
+    if (!Control(last ? IDC_CANCEL : IDC_NEXT).IsEnabled())
+        return false;
+    code = last ? NAV_LEAVE : NAV_NEXT;
+    LOGIT("SETUPDIALOGBOX::RunPage unattended, the page passes with %d\n", code);
+    return true;
+}
+
 int SETUPDIALOGBOX::RunPage()
 {
     if (pSubDlg)
         pSubDlg->PutAll();
-    Show(SW_SHOWNORMAL);
+    if (Unattended)
+        // A worker enables the buttons through sent messages, which GetMessage handles without
+        // returning: the timer lets the loop look at them again.
+        SetTimer(hWnd, UNATTENDEDTIMER, UNATTENDEDPOLLMS, nullptr);
+    else
+        Show(SW_SHOWNORMAL);
     if (pSubDlg)
         pSubDlg->FocusFirstControl();
     int code = 0;
     for (;;) {
         // A frame destroyed behind the loop's back can never end it.
         if (!IsValid())
+            break;
+        if (Unattended && UnattendedMove(code))
             break;
         MSG message{};
         BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -240,6 +268,8 @@ int SETUPDIALOGBOX::RunPage()
             break;
         }
     }
+    if (Unattended)
+        KillTimer(hWnd, UNATTENDEDTIMER);
     if (pSubDlg)
         pSubDlg->GetAll();
     return code;
@@ -256,6 +286,8 @@ void SETUPDIALOGBOX::SendStepEvent(int event, const STEP& step, INT_PTR last)
 
 bool SETUPDIALOGBOX::AskToLeave()
 {
+    if (Unattended)
+        return true;
     STRING caption = GetText();
     return !YesNoMsgBox(hWnd, caption.Text(), LeaveQuestion.Text());
 }
@@ -315,8 +347,7 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         CONTROL next = Control(IDC_NEXT);
         // Enter must not pass a Next that the page has disabled or that the last step hides.
-        bool shown = (GetWindowLongPtrA(next.hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
-        if (!next.IsEnabled() || !shown)
+        if (!next.IsEnabled() || !NextShown())
             return 1;
         wParam = MAKEWPARAM(IDC_NEXT, HIWORD(wParam));
         lParam = reinterpret_cast<LPARAM>(next.hWnd);

@@ -47,6 +47,11 @@ public:
     void SetButtonDefault(int id, bool isDefault);
     NEWSETUPHOOKPROC Hook() const { return pfnStepHook; }
     void SetHook(NEWSETUPHOOKPROC hook) { pfnStepHook = hook; }
+    // An unattended wizard never shows itself: a page that waits for the user passes with Next,
+    // the last one finishes, a page whose Next is disabled waits for the work behind it to end
+    // the page, and leaving asks nothing.
+    void SetUnattended(bool unattended) { Unattended = unattended; }
+    bool IsUnattended() const { return Unattended; }
 
     // The Enter key's IDOK becomes a click on Next; message 1033 moves the focus.
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -58,6 +63,8 @@ private:
     void PlaceLines();
     void SendStepEvent(int event, const STEP& step, INT_PTR last);
     bool AskToLeave();
+    bool NextShown() const;
+    bool UnattendedMove(int& code);
 
     HFONT TitleFont = nullptr;
     HFONT SubtitleFont = nullptr;
@@ -65,6 +72,7 @@ private:
     int SubtitleFontSize;
     STRING LeaveQuestion;
     NEWSETUPHOOKPROC pfnStepHook = nullptr;
+    bool Unattended = false;
     STRING CancelText;
     HLINE3D BannerLine;
     HLINE3D ButtonLine;

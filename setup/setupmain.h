@@ -28,7 +28,8 @@ constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersi
 int AppMain(int argc, char** argv, char** envp);
 int SetupMain();
 // The removal mode, given the program's own path: asks, moves the program out of the
-// installation folder and runs the uninstallation wizard from there. Always 0.
+// installation folder and runs the uninstallation wizard from there. 0, or with "/QUIET" the
+// exit code of the removal.
 int RunUninstall(const char* programPath);
 
 // Fills the installation step table with the engine's seven steps and the free room after them.

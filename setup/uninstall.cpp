@@ -15,6 +15,7 @@
 #include "lang/langids.h"
 #include "services/firewall_win32.h"
 #include "setup/install.h"
+#include "setup/quiet.h"
 #include "setup/setupdialog.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
@@ -470,7 +471,7 @@ unsigned UninstallWorker(void* context)
 
 int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    gRemoveUserData = "0";
+    gRemoveUserData = PurgeRequested() ? "1" : "0";
     if (RanHandheldManager(wizard)) {
         gRemoveUserData = "1";
         return NAV_NEXT;
@@ -479,7 +480,8 @@ int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page)
     page->AddItem(new RADIOITEM(IDC_UNINST_REMOVEALL, &gRemoveUserData, 1));
     for (;;) {
         int code = wizard->RunPage();
-        if (code == NAV_LEAVE || gRemoveUserData == "0")
+        // The administrator's switch has confirmed it.
+        if (code == NAV_LEAVE || gRemoveUserData == "0" || wizard->IsUnattended())
             return code;
         if (YesNoMsgBox(wizard->FrameWindow(),
                         OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),

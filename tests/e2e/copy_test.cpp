@@ -14,6 +14,7 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/setupmain.h"
+#include "tests/e2e/filelock.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"
@@ -131,29 +132,6 @@ int MessageBoxes(DWORD process)
     EnumWindows(CountBox, reinterpret_cast<LPARAM>(&search));
     return search.second;
 }
-
-// A file opened by another process without sharing: nobody can write it while this lives.
-class FILELOCK {
-public:
-    explicit FILELOCK(const fs::path& file)
-        : handle(CreateFileA(file.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                             nullptr))
-    {
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file;
-    }
-    ~FILELOCK() { Release(); }
-    FILELOCK(const FILELOCK&) = delete;
-    FILELOCK& operator=(const FILELOCK&) = delete;
-    void Release()
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle;
-};
 
 class CopyRun : public testing::Test {
 protected:

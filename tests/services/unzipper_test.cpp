@@ -195,6 +195,36 @@ TEST_F(UnzipperTest, MemberAfterADamagedOneStillExtracts)
     EXPECT_FALSE(fs::exists(InTarget("damaged.dat")));
 }
 
+// What went wrong with a member: the copy step tells a file it could not write from a damaged
+// archive by it.
+TEST_F(UnzipperTest, LastResultTellsAnOutputFailureFromADamagedMember)
+{
+    ZIPBUILDER builder;
+    builder.Add({.Name = "damaged.dat", .Data = std::string(5000, 'd'), .Method = 8,
+                 .DeclaredSize = 10})
+        .Add({.Name = "good.txt", .Data = "good", .Method = 8});
+    std::string archive = Write("results.fil", builder.Build());
+    // A folder where the file is to go cannot be replaced by it.
+    fs::create_directories(InTarget("blocked") / "good.txt");
+    std::string blocked = (fs::path(Target) / "blocked").string();
+    UNZIPPER unzipper(archive.c_str(), "<NULL>", "<NULL>");
+    const struct CASE {
+        const char* name;
+        const char* folder;
+        int result;
+    } cases[] = {
+        {"good.txt", Target.c_str(), ZIP_OK},
+        {"damaged.dat", Target.c_str(), ZIP_ERROR},
+        {"good.txt", blocked.c_str(), ZIP_OUTPUTFAIL},
+        {"good.txt", nullptr, ZIP_BADARGS},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " into " + (c.folder ? c.folder : "no folder"));
+        EXPECT_EQ(unzipper.Extract(c.name, c.folder, nullptr), c.result == ZIP_OK ? 1 : 0);
+        EXPECT_EQ(unzipper.LastResult(), c.result);
+    }
+}
+
 // Extract keeps the archive open between members; Close, a failed extraction and the end of the
 // UNZIPPER let go of it, so that the archive can be replaced or deleted (Windows refuses both
 // while it is open) and the next extraction reads the new one.

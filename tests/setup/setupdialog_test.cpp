@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/ombix_win32.h"
@@ -300,6 +301,45 @@ TEST_F(WizardTest, YesToTheLeaveQuestionShowsTheStepWithAFreshPage)
     EXPECT_EQ(gScript.visits, "1 2 2 3 4");
     EXPECT_EQ(questions.Asked().size(), 1u);
     EXPECT_EQ(accepted, (std::vector<UINT>{BST_UNCHECKED, BST_UNCHECKED}));
+}
+
+TEST_F(WizardTest, AnUnattendedWizardNeverShowsItselfAndWaitsOnlyForTheWorkBehindAPage)
+{
+    QUESTIONS questions;
+    std::string seen;
+    // A page that waits for the user passes with Next, whatever the user would have done.
+    ACTION waits = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
+        seen += IsWindowVisible(w.hWnd) ? "shown " : "hidden ";
+        return w.RunPage();
+    };
+    // Next disabled: the page waits until a worker enables it. The worker's EnableWindow is a
+    // sent message, which never makes GetMessage return (the welcome page has no caret whose
+    // blinking would).
+    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
+        HWND next = GetDlgItem(w.hWnd, IDC_NEXT);
+        EnableWindow(next, FALSE);
+        DWORD start = GetTickCount();
+        std::thread worker([next] {
+            Sleep(300);
+            EnableWindow(next, TRUE);
+        });
+        int code = w.RunPage();
+        worker.join();
+        seen += std::to_string(code) + (GetTickCount() - start >= 300 ? " after the work " : " early ");
+        return code;
+    };
+    SETUPDIALOGBOX wizard(STRING("Test Setup"), STRING("Leave the test?"));
+    wizard.SetUnattended(true);
+    EXPECT_EQ(Run({working, waits, waits, waits}, nullptr, -1, &wizard), 1)
+        << "the last page finishes the wizard";
+    EXPECT_EQ(seen, "149 after the work hidden hidden hidden ");
+    EXPECT_EQ(gScript.visits, "1 2 3 4");
+
+    // Leaving on the way asks nothing.
+    EXPECT_EQ(Run({waits, Return(NAV_LEAVE)}, nullptr, -1, &wizard), 0);
+    EXPECT_EQ(gScript.visits, "1 2");
+    EXPECT_TRUE(questions.Asked().empty());
+    EXPECT_FALSE(IsWindowVisible(wizard.hWnd));
 }
 
 TEST_F(WizardTest, TableWithoutEndRecordIsNotReadBeyondItsCount)

@@ -1,0 +1,471 @@
+// Unattended runs of the real setup.exe with the sample product Notekeeper: no window at any
+// moment (of any process), what an interactive installation makes, the safe answers, and the
+// exit codes of the failures with nothing registered. Each run installs under names of its own
+// (SAMPLEINSTALL) and removes what it made.
+
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include "frame/win32api.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/langids.h"
+#include "services/zipfs.h"
+#include "services/zipreader.h"
+#include "setup/exitcodes.h"
+#include "tests/e2e/filelock.h"
+#include "tests/e2e/sampleinstall.h"
+#include "tests/e2e/setuprun.h"
+#include "tests/e2e/uninstallrun.h"
+#include "tests/e2e/windowwatch.h"
+#include "tests/support/fakefirewall_win32.h"
+#include "tests/support/shelllinks_win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+void Replace(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+std::vector<ZIPMEMBER> Members(const fs::path& archive)
+{
+    ZIPFILEIN file;
+    ZIPDIRECTORY directory;
+    EXPECT_TRUE(file.Open(archive.string()));
+    EXPECT_EQ(ZipReadDirectory(file, directory), ZIP_OK) << archive;
+    return directory.Members;
+}
+
+// Turns the bits of one byte in the middle of a member's stored data.
+void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
+{
+    std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char lengths[4] = {};
+    f.seekg(std::streamoff(member.LocalOffset + 26));
+    f.read(reinterpret_cast<char*>(lengths), 4);
+    uint64_t data = member.LocalOffset + 30 + (lengths[0] | lengths[1] << 8) +
+                    (lengths[2] | lengths[3] << 8);
+    std::streamoff at = std::streamoff(data + member.CompressedSize / 2);
+    char byte = 0;
+    f.seekg(at);
+    f.get(byte);
+    f.seekp(at);
+    f.put(char(~byte));
+}
+
+bool KeyExists(HKEY root, const std::string& path)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// A key with its text values and its subkeys, a line each.
+void DumpKey(HKEY root, const std::string& path, std::vector<std::string>& lines)
+{
+    if (!KeyExists(root, path))
+        return;
+    lines.push_back(path);
+    for (const auto& [name, value] : RegistryValues(root, path))
+        lines.push_back(path + " " + name + "=" + value);
+    HKEY key;
+    RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
+    std::vector<std::string> subkeys;
+    char name[256];
+    for (DWORD i = 0, size = sizeof(name);
+         RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, size = sizeof(name))
+        subkeys.push_back(name);
+    RegCloseKey(key);
+    for (const std::string& subkey : subkeys)
+        DumpKey(root, path + "\\" + subkey, lines);
+}
+
+// The shortcuts of a folder whose names carry the tag, as the shell reads them.
+void DumpShortcuts(const fs::path& folder, const std::string& tag, std::vector<std::string>& lines)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(tag) == std::string::npos)
+            continue;
+        std::string file = entry.path().string();
+        SHELLLINKSEEN link;
+        if (ReadShellLink(file, &link))
+            lines.push_back(name + " -> " + link.path + " " + link.arguments + " in " +
+                            link.workingFolder + " icon " + link.iconPath + "," +
+                            std::to_string(link.iconIndex));
+        else
+            lines.push_back(name + " -> " + ReadInternetShortcut(file));
+    }
+}
+
+// Everything the sample's installation made: its files, the uninstall entry, the file types, the
+// program group and the desktop shortcut, the firewall exceptions; the names of this sample and
+// the folder it went to replaced, so that two installations compare.
+std::string Made(const SAMPLEINSTALL& sample, const fs::path& folder,
+                 const FAKEFIREWALLSERVER& firewall)
+{
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        lines.push_back("file " + fs::relative(entry.path(), folder).generic_string());
+    std::map<std::string, std::string> values = sample.Entry();
+    for (const auto& [name, value] : values)
+        lines.push_back("entry " + name + "=" + value);
+    for (const std::string& type : sample.fileTypes)
+        DumpKey(HKEY_CLASSES_ROOT, type, lines);
+    std::string group = Value(values, "UninstallStartmenu");
+    if (group != "<absent>")
+        DumpShortcuts(group, sample.tag, lines);
+    DumpShortcuts(sample.desktop, sample.tag, lines);
+    for (const FAKEFIREWALLENTRY& entry : firewall.Entries())
+        lines.push_back("firewall " + Narrow(entry.path) + " " + Narrow(entry.name));
+    std::sort(lines.begin(), lines.end());
+    std::string all = Joined(lines);
+    Replace(all, sample.key, "<key>");
+    Replace(all, sample.tag, "<tag>");
+    Replace(all, folder.string(), "<folder>");
+    return all;
+}
+
+// What tells of an installation in the registry, the start menu and on the desktop.
+std::vector<std::string> Registered(const SAMPLEINSTALL& sample)
+{
+    std::vector<std::string> found;
+    if (!sample.Entry().empty())
+        found.push_back("entry " + sample.key);
+    for (const std::string& type : sample.fileTypes)
+        if (KeyExists(HKEY_CLASSES_ROOT, type))
+            found.push_back("type " + type);
+    for (const fs::path& group : sample.groups)
+        for (const fs::path& programs : {sample.userPrograms, sample.commonPrograms})
+            if (fs::exists(programs / group))
+                found.push_back("group " + (programs / group).string());
+    std::vector<std::string> desktop;
+    DumpShortcuts(sample.desktop, sample.tag, desktop);
+    found.insert(found.end(), desktop.begin(), desktop.end());
+    return found;
+}
+
+// A run of setup.exe from the folder; every window that shows meanwhile, of any process, goes
+// into shown.
+SETUPRUN WatchedRun(const fs::path& folder, const std::string& arguments,
+                    std::vector<std::string>& shown,
+                    std::initializer_list<const char*> expectedAssertions = {})
+{
+    WINDOWWATCH watch(0);
+    SETUPRUN run = RunSetup(folder, arguments, IDOK, expectedAssertions);
+    shown = watch.Seen();
+    EXPECT_FALSE(run.hung);
+    return run;
+}
+
+fs::path LogFile(const SAMPLEINSTALL& sample)
+{
+    return fs::path(sample.dir.Path()) / "quiet.log";
+}
+
+// The unattended run into the folder, with a log.
+std::string Quiet(const SAMPLEINSTALL& sample, const fs::path& folder, const std::string& more = "")
+{
+    return "/QUIET \"/DIR:" + folder.string() + "\" \"/LOGIT:" + LogFile(sample).string() + "\" " +
+           more;
+}
+
+TEST(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
+{
+    SAMPLEINSTALL sample;
+    fs::remove(sample.folder / "setup.cfg");
+    std::vector<std::string> shown;
+    SETUPRUN run = WatchedRun(sample.folder, "", shown);
+    EXPECT_EQ(run.exitCode, 0u) << "an interactive run ends with 0 whatever happened";
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(Joined(shown), "#32770 '" + run.boxes[0].title + "'\n");
+}
+
+// The start-menu page's choices as /GROUP and /DESKTOP give them.
+struct STARTMENUCHOICE {
+    int group;
+    bool desktop;
+};
+
+class UnattendedInstallation : public testing::TestWithParam<STARTMENUCHOICE> {};
+
+TEST_P(UnattendedInstallation, MakesWithoutAnyWindowWhatTheWizardMakes)
+{
+    const STARTMENUCHOICE choice = GetParam();
+    FAKEFIREWALLSERVER firewall;
+    SAMPLEINSTALL interactive;
+    interactive.Configure("Notekeeper Quiet E2E" + interactive.tag);
+    interactive.Install("", {}, [&](int id, HWND page) {
+        if (id != IDD_STARTMENU)
+            return;
+        ROBOT::Click(GetDlgItem(page, IDC_STARTMENU_USER + choice.group - 1));
+        HWND desktop = GetDlgItem(page, IDC_STARTMENU_DESKTOP);
+        if ((ROBOT::GetCheck(desktop) == BST_CHECKED) != choice.desktop)
+            ROBOT::Click(desktop);
+        ROBOT::WaitIdle(page);
+    });
+    std::string wizardMade = Made(interactive, interactive.install, firewall);
+    firewall.SetEntries({});
+
+    SAMPLEINSTALL quiet;
+    quiet.Configure("Notekeeper Quiet E2E" + quiet.tag);
+    fs::path folder = fs::path(quiet.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    SETUPRUN run = WatchedRun(quiet.folder, Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
+                                                              " /DESKTOP:" +
+                                                              std::to_string(choice.desktop)),
+                              shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_FALSE(fs::exists(quiet.install)) << "the folder of the switch, not the default";
+    EXPECT_EQ(Made(quiet, folder, firewall), wizardMade);
+    EXPECT_NE(wizardMade.find("entry UninstallPath=<folder>\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartMenu, UnattendedInstallation,
+                         testing::Values(STARTMENUCHOICE{1, true}, STARTMENUCHOICE{2, false},
+                                         STARTMENUCHOICE{3, true}),
+                         [](const testing::TestParamInfo<STARTMENUCHOICE>& info) {
+                             return "group" + std::to_string(info.param.group) +
+                                    (info.param.desktop ? "desktop" : "");
+                         });
+
+TEST(UnattendedRun, AReinstallationKeepsTheFilesTheUserMayHaveChanged)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper Quiet Again E2E" + sample.tag);
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    ASSERT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, DWORD(SETUPEXIT_OK));
+
+    std::ofstream(folder / "notekeeper.ini") << "my settings";
+    std::ofstream(folder / "notes" / "welcome.nkn") << "my note";
+    fs::remove(folder / "readme.txt");
+    // The same version is installed: /DIR does not move it.
+    fs::path elsewhere = fs::path(sample.dir.Path()) / "Elsewhere";
+    SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, elsewhere), shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_EQ(ReadText(folder / "notekeeper.ini"), "my settings");
+    EXPECT_EQ(ReadText(folder / "notes" / "welcome.nkn"), "my note");
+    EXPECT_TRUE(fs::exists(folder / "readme.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_EQ(Value(sample.Entry(), "UninstallPath"), folder.string());
+    EXPECT_NE(ReadText(LogFile(sample)).find("answered No"), std::string::npos);
+}
+
+TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
+{
+    ZIPMEMBER readme;
+    for (const ZIPMEMBER& member : Members(SampleDistribution() / "setup.fil"))
+        if (member.Name == "readme.txt")
+            readme = member;
+    ASSERT_GT(readme.CompressedSize, 1u);
+    const struct CASE {
+        const char* name;
+        std::function<void(const fs::path& distribution, const fs::path& folder)> prepare;
+        std::string arguments;
+        int exitCode;
+        const char* logged;
+    } cases[] = {
+        {"no setup.cfg", [](const fs::path& d, const fs::path&) { fs::remove(d / "setup.cfg"); },
+         "", SETUPEXIT_NOCONFIG, "ErrorMsgBox"},
+        {"no handheld manager",
+         [](const fs::path& d, const fs::path&) {
+             std::string keys = ReadText(d / "setup.cfg");
+             std::ofstream(d / "setup.cfg") << "ActiveSyncInstall=1\n" << keys;
+         },
+         "", SETUPEXIT_COMPONENT, "ErrorMsgBox"},
+        {"no setup.fil", [](const fs::path& d, const fs::path&) { fs::remove(d / "setup.fil"); },
+         "", SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
+        {"setup.fil cut in half",
+         [](const fs::path& d, const fs::path&) {
+             fs::resize_file(d / "setup.fil", fs::file_size(d / "setup.fil") / 2);
+         },
+         "", SETUPEXIT_ARCHIVE, "ErrorMsgBox"},
+        {"a damaged member",
+         [&](const fs::path& d, const fs::path&) { DamageMember(d / "setup.fil", readme); }, "",
+         SETUPEXIT_ARCHIVE, "readme.txt could not be extracted"},
+        {"a bad switch", [](const fs::path&, const fs::path&) {}, "/GROUP:4",
+         SETUPEXIT_BADSWITCH, "/GROUP:4"},
+        {"a file held open",
+         [](const fs::path&, const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream(f / "readme.txt") << "open elsewhere";
+         },
+         "", SETUPEXIT_WRITE, "readme.txt could not be extracted"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        SAMPLEINSTALL sample;
+        sample.Configure("Notekeeper Quiet Failure E2E" + sample.tag);
+        fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+        c.prepare(sample.folder, folder);
+        std::unique_ptr<FILELOCK> lock;
+        if (fs::exists(folder / "readme.txt"))
+            lock = std::make_unique<FILELOCK>(folder / "readme.txt");
+        std::vector<std::string> shown;
+        // The reader reports the archive it cannot list.
+        SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder, c.arguments), shown, {"error==FALSE"});
+        EXPECT_EQ(run.exitCode, DWORD(c.exitCode));
+        EXPECT_EQ(Joined(shown), "");
+        EXPECT_EQ(Joined(Registered(sample)), "");
+        std::string log = ReadText(LogFile(sample));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Unattended removals of the sample, installed unattended; the uninstaller's copies go below the
+// test's own TEMP.
+class UnattendedRemoval : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        temp = fs::path(sample.dir.Path()) / "temp";
+        fs::create_directories(temp);
+        const char* oldTemp = getenv("TEMP");
+        savedTemp = oldTemp ? oldTemp : "";
+        _putenv(("TEMP=" + temp.string()).c_str());
+        sample.Configure("Notekeeper Quiet Removal" + sample.tag);
+        std::vector<std::string> shown;
+        ASSERT_EQ(WatchedRun(sample.folder, "/QUIET", shown).exitCode, DWORD(SETUPEXIT_OK));
+        ASSERT_FALSE(sample.Entry().empty());
+        ASSERT_FALSE(Registered(sample).empty());
+        std::ofstream(sample.install / "notes" / "mine.nkn") << "a note of the user's own";
+    }
+    void TearDown() override
+    {
+        _putenv(("TEMP=" + savedTemp).c_str());
+        UNINSTALLRUN::ForgetPendingDeletes(temp);
+    }
+    // The removal as the uninstall entry's command starts it, with the switches.
+    SETUPRUN Remove(const std::string& switches, std::vector<std::string>& shown)
+    {
+        return WatchedRun(sample.install, "-remove \"" + sample.key + "\" " + switches, shown);
+    }
+    // The folders the uninstaller's copies ran from.
+    std::vector<fs::path> CopyFolders() const
+    {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(temp))
+            folders.push_back(entry.path());
+        return folders;
+    }
+    std::vector<std::string> OwnExceptions() const
+    {
+        std::vector<std::string> own;
+        for (const FAKEFIREWALLENTRY& exception : firewall.Entries())
+            if (exception.path.rfind(sample.install.wstring(), 0) == 0)
+                own.push_back(Narrow(exception.path));
+        return own;
+    }
+
+    FAKEFIREWALLSERVER firewall;
+    SAMPLEINSTALL sample;
+    fs::path temp;
+    std::string savedTemp;
+};
+
+TEST_F(UnattendedRemoval, ReturnsOnceTheRemovalIsDoneAndKeepsWhatTheWizardKeeps)
+{
+    ASSERT_FALSE(OwnExceptions().empty());
+    std::vector<std::string> shown;
+    SETUPRUN run = Remove("/QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(run.boxes.empty());
+
+    // The copy below TEMP did the removal and has ended: its program can be written again.
+    std::vector<fs::path> copies = CopyFolders();
+    ASSERT_EQ(copies.size(), 1u);
+    HANDLE program = CreateFileA((copies[0] / "setup.exe").string().c_str(), GENERIC_WRITE, 0,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(program, INVALID_HANDLE_VALUE) << "the copy still runs";
+    CloseHandle(program);
+    // As after the wizard's removal that keeps the data: the protected dictionary, the user's
+    // note and the service's log. The program the entry started has left the folder too.
+    EXPECT_THAT(UNINSTALLRUN::FilesBelow(sample.install),
+                testing::UnorderedElementsAre("dictionaries/", "dictionaries/user.dic", "notes/",
+                                              "notes/mine.nkn", "service.log"));
+    EXPECT_EQ(Joined(Registered(sample)), "");
+    EXPECT_TRUE(OwnExceptions().empty());
+
+    std::vector<std::string> pending;
+    for (const std::string& file : UNINSTALLRUN::PendingDeletes())
+        if (Lower(fs::path(file).parent_path().string()) == Lower(copies[0].string()))
+            pending.push_back(Lower(fs::path(file).filename().string()));
+    EXPECT_THAT(pending, testing::UnorderedElementsAre("setup.exe", "setupenglish.dll",
+                                                       "setupgerman.dll", "running-setup.exe",
+                                                       "running-setupenglish.dll"));
+}
+
+TEST_F(UnattendedRemoval, PurgeRemovesEverythingWithoutAQuestion)
+{
+    std::vector<std::string> shown;
+    SETUPRUN run = Remove("/QUIET /PURGE", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_FALSE(fs::exists(sample.install)) << "the folder goes with the user's note";
+    EXPECT_EQ(Joined(Registered(sample)), "");
+}
+
+TEST_F(UnattendedRemoval, AnotherUninstallerOrNoEntryEndsWithItsExitCode)
+{
+    std::vector<std::string> shown;
+    {
+        // The guard of the product's uninstaller, as a second one finds it.
+        HANDLE guard = CreateMutexA(nullptr, FALSE, "Ombix_Uninstall_Notekeeper");
+        SETUPRUN run = Remove("/QUIET", shown);
+        CloseHandle(guard);
+        EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_UNINSTALLRUNNING));
+        EXPECT_EQ(Joined(shown), "");
+    }
+    SETUPRUN run = WatchedRun(sample.install, "-remove \"" + sample.key + "Gone\" /QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_NOENTRY));
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(CopyFolders().empty());
+    EXPECT_TRUE(fs::exists(sample.install / "notekeeper.exe")) << "nothing was removed";
+    EXPECT_FALSE(sample.Entry().empty());
+}
+
+} // namespace
