@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,10 +363,7 @@ protected:
     void SetUp() override
     {
         temp = fs::path(sample.dir.Path()) / "temp";
-        fs::create_directories(temp);
-        const char* oldTemp = getenv("TEMP");
-        savedTemp = oldTemp ? oldTemp : "";
-        _putenv(("TEMP=" + temp.string()).c_str());
+        privateTemp.emplace(temp);
         sample.Configure("Notekeeper Quiet Removal" + sample.tag);
         std::vector<std::string> shown;
         ASSERT_EQ(WatchedRun(sample.folder, "/QUIET", shown).exitCode, DWORD(SETUPEXIT_OK));
@@ -373,11 +371,7 @@ protected:
         ASSERT_FALSE(Registered(sample).empty());
         std::ofstream(sample.install / "notes" / "mine.nkn") << "a note of the user's own";
     }
-    void TearDown() override
-    {
-        _putenv(("TEMP=" + savedTemp).c_str());
-        UNINSTALLRUN::ForgetPendingDeletes(temp);
-    }
+    void TearDown() override { privateTemp.reset(); }
     // The removal as the uninstall entry's command starts it, with the switches.
     SETUPRUN Remove(const std::string& switches, std::vector<std::string>& shown)
     {
@@ -403,7 +397,7 @@ protected:
     FAKEFIREWALLSERVER firewall;
     SAMPLEINSTALL sample;
     fs::path temp;
-    std::string savedTemp;
+    std::optional<UNINSTALLRUN::PRIVATETEMP> privateTemp;
 };
 
 TEST_F(UnattendedRemoval, ReturnsOnceTheRemovalIsDoneAndKeepsWhatTheWizardKeeps)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,18 +34,10 @@ protected:
     void SetUp() override
     {
         temp = fs::path(sample.dir.Path()) / "temp";
-        fs::create_directories(temp);
-        const char* oldTemp = getenv("TEMP");
-        savedTemp = oldTemp ? oldTemp : "";
-        // The uninstaller's copies go below the test's own TEMP.
-        _putenv(("TEMP=" + temp.string()).c_str());
+        privateTemp.emplace(temp);
         sample.Configure("Notekeeper Removal" + sample.tag);
     }
-    void TearDown() override
-    {
-        _putenv(("TEMP=" + savedTemp).c_str());
-        ForgetPendingDeletes(temp);
-    }
+    void TearDown() override { privateTemp.reset(); }
 
     // What the installation made outside its folder, read from its uninstall entry.
     void ReadWhatWasMade()
@@ -90,7 +83,7 @@ protected:
     SAMPLEINSTALL sample;
     FAKEFIREWALLSERVER firewall;
     fs::path temp, group, desktopLink;
-    std::string savedTemp;
+    std::optional<UNINSTALLRUN::PRIVATETEMP> privateTemp;
 };
 
 TEST_F(SampleRemoval, KeepingTheDataLeavesOnlyTheProtectedAndTheUsersFiles)

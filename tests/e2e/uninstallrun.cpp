@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -202,6 +203,20 @@ std::vector<std::string> PendingDeletes()
         if (target.empty())
             files.push_back(WithoutPrefix(source));
     return files;
+}
+
+PRIVATETEMP::PRIVATETEMP(const fs::path& folder) : folder(folder)
+{
+    fs::create_directories(folder);
+    const char* old = getenv("TEMP");
+    saved = old ? old : "";
+    _putenv(("TEMP=" + folder.string()).c_str());
+}
+
+PRIVATETEMP::~PRIVATETEMP()
+{
+    _putenv(("TEMP=" + saved).c_str());
+    ForgetPendingDeletes(folder);
 }
 
 void ForgetPendingDeletes(const fs::path& folder)

@@ -61,6 +61,20 @@ std::vector<std::string> PendingDeletes();
 // Takes the entries below folder off that list again.
 void ForgetPendingDeletes(const std::filesystem::path& folder);
 
+// Points TEMP at a folder of the test's own while it lives, so that the uninstaller's copies go
+// there; at its end TEMP is given back and the copies' pending deletes are forgotten.
+class PRIVATETEMP {
+public:
+    explicit PRIVATETEMP(const std::filesystem::path& folder);
+    ~PRIVATETEMP();
+    PRIVATETEMP(const PRIVATETEMP&) = delete;
+    PRIVATETEMP& operator=(const PRIVATETEMP&) = delete;
+
+private:
+    std::filesystem::path folder;
+    std::string saved;
+};
+
 // What an installation may change in the Wine prefix: the files and folders of drive C: (but
 // the temporary folders, where the tests keep their own, and what lies behind a link), and the
 // registry below the keys given (as "HKLM\\path" or "HKCU\\path"), each key and value as one line.
