@@ -5,7 +5,7 @@
 
 #include "base/filename.h"
 #include "base/osys.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 namespace {
 

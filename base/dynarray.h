@@ -7,7 +7,7 @@
 #include <new>
 
 #include "base/osys.h"
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 template <class T>
 class DYNARRAY {

@@ -8,7 +8,7 @@
 
 #include "base/filesys.h"
 #include "base/osysfile.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 namespace {
 

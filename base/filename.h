@@ -8,7 +8,7 @@
 
 #include "base/stringarray.h"
 #include "base/strings.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 class FILENAME : public STRING {
 public:

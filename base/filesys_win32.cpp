@@ -1,6 +1,6 @@
 #include "base/filesys.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <io.h>
 

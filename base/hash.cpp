@@ -8,7 +8,7 @@
 #include <new>
 
 #include "base/binary.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "base/osys.h"
 
-#include "frame/ombix.h"
-#include "frame/platform.h"
+#include "log/ombix.h"
+#include "log/platform.h"
 
 #include <new>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ombix.h"
-#include "frame/platform.h"
+#include "log/ombix.h"
+#include "log/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/osys.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <io.h>
 #include <process.h>
@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "frame/ombix.h"
-#include "frame/platform.h"
+#include "log/ombix.h"
+#include "log/platform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // REGISTRY: an open registry key with typed, logged reads and writes. DLLINTERFACE: a loaded
 // library and its functions. Windows only.
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include "base/strings.h"
 

@@ -1,7 +1,7 @@
 #include "base/stringarray.h"
 
 #include "base/filename.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "base/strings.h"
 
-#include "frame/platform.h"
+#include "log/platform.h"
 
 #include <cstdarg>
 #include <cstdio>

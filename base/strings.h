@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 using STRING_SIZE_T = int32_t;
 // A 16-bit character: wchar_t where the system's wide calls take it, char16_t elsewhere.

@@ -1,6 +1,6 @@
 #include "base/sysinfo.h"
 
-#include "frame/platform.h"
+#include "log/platform.h"
 
 int OSYS::GetWindowsVersion() { return PLATFORM::WindowsVersionClass(); }
 

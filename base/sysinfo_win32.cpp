@@ -1,12 +1,12 @@
 #include "base/sysinfo.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/registry.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/unicode.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 int SystemToWide(const char* bytes, int length, WIDECHAR* out)
 {

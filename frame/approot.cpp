@@ -2,7 +2,7 @@
 
 #include "base/filename.h"
 #include "base/osys.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 #include <cstdio>
 #include <cstdlib>

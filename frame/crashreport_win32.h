@@ -3,7 +3,7 @@
 // desktop, and the maker's web form to upload it.
 
 #include "base/strings.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace OMBIXAPP {
 // The filter that SetCrashDumpLevel installs. exceptionPointers are the system's

@@ -2,7 +2,7 @@
 // Dialog templates, menus and window icons of the language module.
 
 #include "frame/langmodule.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace OSYS {
 

@@ -11,7 +11,7 @@
 #include "base/filename.h"
 #include "frame/approot.h"
 #include "frame/crashreport_win32.h"
-#include "frame/platform.h"
+#include "log/platform.h"
 
 HINSTANCE gInstance = nullptr;
 HMODULE gLanguageModule = nullptr;

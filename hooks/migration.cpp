@@ -4,7 +4,7 @@
 #include "base/filename.h"
 #include "base/osysfile.h"
 #include "base/registry.h"
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "hooks/vokhook.h"
 
 namespace {

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "frame/ombix.h"
-#include "hooks/setuphook.h"
+#include "log/ombix.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 
 int DispatchProductHook(const PRODUCTROUTINES& routines, int event, int value, INT_PTR a3,

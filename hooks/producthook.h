@@ -2,8 +2,8 @@
 // What the terminal product's built-in hooks share: the dispatch of the engine's events to the
 // routines of one product version, and the insertion of the product's two wizard pages.
 
-#include "frame/win32api.h"
-#include "setup/steps.h"
+#include "log/win32api.h"
+#include "wizard/steps.h"
 
 class HASH;
 

@@ -4,8 +4,8 @@
 
 #include "base/hash.h"
 #include "base/strings.h"
-#include "frame/win32api.h"
-#include "setup/steps.h"
+#include "log/win32api.h"
+#include "wizard/steps.h"
 
 // What the hook keeps between the events of one run.
 extern int gHookLanguage;

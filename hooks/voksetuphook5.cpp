@@ -1,11 +1,12 @@
 #include "hooks/producthook.h"
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 
 #include "base/filename.h"
 #include "hooks/migration.h"
 #include "hooks/vokhook.h"
 #include "lang/langids.h"
-#include "setup/setupmain.h"
+#include "wizard/setupstate.h"
 
 // The terminal product's hooks for versions 4.8 to below 5.6 and below 4.8.
 namespace {

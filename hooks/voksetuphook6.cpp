@@ -1,12 +1,13 @@
 #include "hooks/producthook.h"
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 
 #include "base/filename.h"
 #include "base/registry.h"
 #include "hooks/migration.h"
 #include "hooks/vokhook.h"
 #include "lang/langids.h"
-#include "setup/setupmain.h"
+#include "wizard/setupstate.h"
 
 // The terminal product's hook from version 5.6 on.
 namespace {

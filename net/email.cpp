@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "net/tcpio.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "net/email.h"
 
-#include "frame/ombix.h"
-#include "frame/win32api.h"
+#include "log/ombix.h"
+#include "log/win32api.h"
 #include "ui/datadialogitems.h"
 #include "ui/datadialogs.h"
 #include "ui/msgbox.h"

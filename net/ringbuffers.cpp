@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 namespace {
 constexpr const char* SOURCE = "ringbuffers";

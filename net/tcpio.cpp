@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <cstdio>
 #include <cstring>

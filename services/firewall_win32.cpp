@@ -6,7 +6,7 @@
 
 #include "base/sysinfo.h"
 #include "base/wstring.h"
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 using Microsoft::WRL::ComPtr;
 

@@ -6,7 +6,7 @@
 // registration is where tests put a fake in their place: tests/support/fakefirewall_win32.h
 // registers one for the test's thread, or for every process of the Wine prefix.
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 struct INetFwProfile;
 

@@ -1,7 +1,7 @@
 #include "services/unzipper.h"
 
 #include "frame/langmodule.h"
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "lang/langids.h"
 #include "services/zipfs.h"
 #include "services/zipreader.h"

@@ -1,6 +1,6 @@
 #include "services/unzipper.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 // The copy worker asks from its own thread, which has no active window of its own: the box
 // belongs to the program's window in the foreground.

@@ -1,6 +1,6 @@
 #include "services/zipreader.h"
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "services/zipdecode.h"
 
 #include <zlib.h>

@@ -6,7 +6,7 @@
 #include "lang/langids.h"
 #include "net/email.h"
 #include "res/resids.h"
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 

@@ -3,8 +3,8 @@
 // in a mail why the product goes.
 
 #include "base/strings.h"
-#include "frame/win32api.h"
-#include "setup/steps.h"
+#include "log/win32api.h"
+#include "wizard/steps.h"
 
 // Step function of STEPUNINSTWELCOME; the navigation code of the page.
 int StepUninstWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page);

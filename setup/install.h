@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/strings.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 class SETUPDIALOGBOX;
 class PROGRESSBAR;

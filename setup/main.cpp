@@ -8,26 +8,20 @@
 #include "base/sysinfo.h"
 #include "frame/approot.h"
 #include "frame/langmodule.h"
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 #include "setup/feedback.h"
 #include "setup/quiet.h"
 #include "setup/relaunch.h"
 #include "setup/registration.h"
 #include "setup/script.h"
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "setup/uninstall.h"
 #include "ui/msgbox.h"
 
 #include <shellapi.h>
-
-STRING gProductTitle;
-STRING gActiveSyncManager;
-STRING gUninstallKey;
-STRING gUninstallAppName;
-STRING gUninstallPath;
-STRING gRemoveUserData;
 
 namespace {
 
@@ -111,12 +105,10 @@ bool ActiveSyncPresent()
 
 void ChooseProductHook()
 {
-    if (!(ConfigText(gSetupConfig, "AppName") == "VOK"))
-        return;
-    double version = ConfigText(gSetupConfig, "AppVersion", "4.00").AsDouble();
+    NEWSETUPHOOKPROC builtIn = BuiltInHookForProduct(gSetupConfig);
     // A product's own hook library always wins over the built-in hooks.
-    if (fpNewSetupHook == NewSetupHookDummy)
-        fpNewSetupHook = ProductHookForVersion(version);
+    if (builtIn && fpNewSetupHook == NewSetupHookDummy)
+        fpNewSetupHook = builtIn;
 }
 
 STRING ProgramFilesFolder()
@@ -179,7 +171,7 @@ void ShowFinalMessage()
 // The terminal product starts itself instead; other products show their new program group.
 void OpenProgramGroup()
 {
-    if (QuietRun() || AppName() == "VOK" || gProgramGroupDir.IsEmpty() ||
+    if (QuietRun() || ProductStartsItself(AppName()) || gProgramGroupDir.IsEmpty() ||
         !FILENAME(gProgramGroupDir).IsDirectory())
         return;
     ShellExecuteA(nullptr, "open", gProgramGroupDir.Buffer, nullptr, gProgramGroupDir.Buffer,
@@ -240,10 +232,8 @@ STRING TempFolder()
 void ChooseUninstallHook()
 {
     // The terminal product's hooks win over a hook library here.
-    if (gUninstallKey == "VOK5")
-        fpNewSetupHook = NewSetupHookVOK5;
-    else if (gUninstallKey == "VOK6")
-        fpNewSetupHook = NewSetupHookVOK6;
+    if (NEWSETUPHOOKPROC builtIn = BuiltInHookForUninstallKey(gUninstallKey))
+        fpNewSetupHook = builtIn;
 }
 
 // 1 when the wizard was left on its last step, after the removal.

@@ -2,13 +2,11 @@
 // The rules behind the wizard's own pages (welcome, licence, folder, advertisement, finish):
 // what they decide from the configuration, the registry and the files, apart from the windows.
 
-#include "base/osysfile.h"
 #include "base/strings.h"
+#include "wizard/steps.h"
 
 class PRINTER;
 
-// Every folder field of the wizard takes folders up to the file layer's path limit.
-constexpr int FOLDERFIELDMAX = OSYS::MAXPATH - 1;
 
 // Version texts as dotted numbers: component by component, numerically, a missing component
 // counting as 0; what follows a component's digits is compared as text ignoring case.

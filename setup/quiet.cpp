@@ -2,7 +2,7 @@
 
 #include "base/filename.h"
 #include "frame/approot.h"
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "ui/msgbox.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "base/registry.h"
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 #include "setup/setupmain.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "base/osysfile.h"
 #include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
-#include "frame/platform.h"
-#include "frame/win32api.h"
+#include "log/platform.h"
+#include "log/win32api.h"
 #include "setup/quiet.h"
 #include "setup/setupmain.h"
 

@@ -6,9 +6,9 @@
 #include "base/registry.h"
 #include "frame/approot.h"
 #include "frame/langmodule.h"
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 #include "ui/msgbox.h"
 
 namespace {

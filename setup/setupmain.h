@@ -1,29 +1,8 @@
 #pragma once
-// The setup program's modes and the setup-wide state that its steps and hooks share.
+// The setup program's modes: installation, removal, and the step tables they run.
 
-#include "base/hash.h"
-#include "base/strings.h"
-#include "setup/steps.h"
-
-extern HASH gSetupConfig;
-extern STRING gInstallDir;
-extern STRING gInstallType;
-extern STRING gProgramGroupDir;
-// "1" when the program group went into the start menu of all users; no buffer otherwise.
-extern STRING gAllUsersGroup;
-extern STRING gProductTitle;
-extern STRING gActiveSyncManager;
-
-// The uninstall-wide state: the key given with REMOVE, the product's name from its uninstall
-// entry (the key itself when the entry names none), the installation folder from the entry, and
-// the choice of the options page ("0" keep the user's data, "1" remove everything).
-extern STRING gUninstallKey;
-extern STRING gUninstallAppName;
-extern STRING gUninstallPath;
-extern STRING gRemoveUserData;
-
-// Below HKEY_LOCAL_MACHINE: the parent of every product's uninstall entry.
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+#include "wizard/setupstate.h"
+#include "wizard/steps.h"
 
 int AppMain(int argc, char** argv, char** envp);
 int SetupMain();

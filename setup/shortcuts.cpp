@@ -1,6 +1,6 @@
 #include "setup/shortcuts.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 // The interface macros that intshcut.h uses come with shobjidl.h.
 #include <shobjidl.h>
@@ -14,11 +14,11 @@
 #include "base/registry.h"
 #include "base/sysinfo.h"
 #include "frame/langmodule.h"
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "services/firewall_win32.h"
-#include "setup/configkeys.h"
-#include "setup/setupdialog.h"
+#include "wizard/configkeys.h"
+#include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
 #include "setup/shortcutitems.h"
 #include "ui/wincontrols.h"

@@ -3,8 +3,8 @@
 // by what its installation recorded in the uninstall entry.
 
 #include "base/strings.h"
-#include "frame/win32api.h"
-#include "setup/steps.h"
+#include "log/win32api.h"
+#include "wizard/steps.h"
 
 class PROGRESSBAR;
 

@@ -1,5 +1,5 @@
 #include "frame/approot.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 #include "setup/setupmain.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)

@@ -1,6 +1,6 @@
 #include "ui/msgbox.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace MSGBOX {
 

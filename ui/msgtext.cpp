@@ -1,6 +1,6 @@
 #include "ui/msgtext.h"
 
-#include "frame/platform.h"
+#include "log/platform.h"
 
 namespace {
 

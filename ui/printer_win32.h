@@ -5,7 +5,7 @@
 
 #include "base/osys.h"
 #include "base/strings.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 class PRINTER {
 public:

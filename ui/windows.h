@@ -6,7 +6,7 @@
 
 #include "base/stringarray.h"
 #include "base/strings.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 constexpr UINT WMU_ENDMODAL = 0x04F1;
 constexpr UINT WMU_GETID = 0x04F3;

@@ -1,7 +1,7 @@
 // The program that the process-start tests run: "exit N" ends with N, "sleep MS" waits,
 // "cmdline FILE" writes its own command line into FILE. Started with one file ending in ".ini",
 // the way the handheld-device application manager is started, it writes its command line there.
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <filesystem>
 #include <string>
 
-#include "frame/platform.h"
+#include "log/platform.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "base/osysfile.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <gtest/gtest.h>
 #include <winioctl.h>

@@ -6,8 +6,8 @@
 
 #include "base/filename.h"
 #include "base/registry.h"
-#include "frame/platform.h"
-#include "frame/win32api.h"
+#include "log/platform.h"
+#include "log/win32api.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 class FILELOCK {
 public:

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <algorithm>
 #include <filesystem>

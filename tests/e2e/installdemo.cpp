@@ -11,7 +11,7 @@
 //
 // Exit code 0 when it did what it was asked, 1 when not, 2 for a usage error.
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <shlobj.h>
 

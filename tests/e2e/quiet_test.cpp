@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <shlobj.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 struct SHOWNBOX {
     std::string title, text;

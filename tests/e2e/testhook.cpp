@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <commctrl.h>
 

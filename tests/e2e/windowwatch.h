@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 class WINDOWWATCH {
 public:

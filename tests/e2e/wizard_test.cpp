@@ -10,7 +10,7 @@
 
 #include "lang/langids.h"
 #include "setup/setupmain.h"
-#include "setup/steps.h"
+#include "wizard/steps.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
 #include "tests/support/testsupport.h"

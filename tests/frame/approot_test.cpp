@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.h"
+#include "log/platform.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 #include "tests/robot/robot.h"
 #include "tests/support/testsupport.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 inline void IgnoreAssertion(const ASSERTREPORT&, void*) {}
 

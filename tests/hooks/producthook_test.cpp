@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
 #include "tests/support/testsupport.h"

@@ -1,4 +1,5 @@
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "base/sysinfo.h"
-#include "hooks/setuphook.h"
+#include "hooks/hookchoice.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
 #include "ui/msgtext.h"

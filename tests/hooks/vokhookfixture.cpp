@@ -1,6 +1,6 @@
 #include "tests/hooks/vokhookfixture.h"
 
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "hooks/vokhook.h"
 #include "setup/setupmain.h"
 

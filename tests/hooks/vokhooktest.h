@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace VOKTEST {
 

@@ -19,8 +19,8 @@
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "res/resids.h"
-#include "setup/configkeys.h"
-#include "setup/setupdialog.h"
+#include "wizard/configkeys.h"
+#include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
 #include "tests/support/screenshot_win32.h"
 

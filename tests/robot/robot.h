@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace ROBOT {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/osys.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <netfw.h>
 #include "tests/support/fakefirewall_win32.h"

@@ -1,6 +1,6 @@
 #include "services/zipreader.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 #include "tests/services/zipbuilder.h"
 #include "tests/services/ziptestfolder.h"
 

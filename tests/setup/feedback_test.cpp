@@ -17,7 +17,7 @@
 #include "frame/langmodule.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
 #include "tests/net/smtpfolder.h"
 #include "tests/robot/robot.h"

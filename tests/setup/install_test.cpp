@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "frame/ombix_win32.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <commctrl.h>
 
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/registration.h"
 #include "setup/setupmain.h"

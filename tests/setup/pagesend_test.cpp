@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/ombix_win32.h"
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
 #include "tests/setup/pagetest.h"

@@ -2,7 +2,7 @@
 
 #include "setup/pages.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <commctrl.h>
 #include <winspool.h>

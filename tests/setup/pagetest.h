@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "tests/setup/wizardscript.h"
 #include "tests/support/testsupport.h"
 

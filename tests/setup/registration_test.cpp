@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/ombix.h"
-#include "frame/win32api.h"
+#include "log/ombix.h"
+#include "log/win32api.h"
 #include "setup/setupmain.h"
 #include "tests/support/testsupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <shlobj.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frame/ombix_win32.h"
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "tests/robot/robot.h"
 #include "tests/services/zipbuilder.h"

@@ -4,7 +4,7 @@
 
 #include "setup/shortcuts.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <shlobj.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
 #include "tests/setup/pagetest.h"

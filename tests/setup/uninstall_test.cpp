@@ -20,7 +20,7 @@
 #include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
 #include "tests/e2e/uninstallrun.h"
 #include "tests/support/testsupport.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 #include "ui/msgbox.h"
 
 namespace WIZARDSCRIPT {

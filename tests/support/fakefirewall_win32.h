@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 #include <unknwn.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 struct PRINTEDTEXT {
     POINT at;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 // The window's rectangle of the screen, windows in front of it included.
 bool ScreenshotOf(HWND window, const std::string& path);

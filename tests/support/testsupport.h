@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 // Collects every assertion report made while it lives, in place of the box.
 class ASSERTCATCHER {

@@ -1,4 +1,4 @@
-#include "frame/platform.h"
+#include "log/platform.h"
 
 #include <errno.h>
 #include <pthread.h>

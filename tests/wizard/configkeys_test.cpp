@@ -1,4 +1,4 @@
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 
 #include <gtest/gtest.h>
 

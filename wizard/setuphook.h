@@ -2,7 +2,7 @@
 // The setup hook entries: the old-style SetupHook (event, text) and the new-style NewSetupHook
 // (event, value, four words). A product's "SETUPHOOK" library may replace the built-in ones.
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 // A hook library is built separately, so the entries use the Windows API's calling convention.
 // The four words carry window handles and pointers: pointer-sized on 64-bit Windows.
@@ -35,14 +35,6 @@ enum SETUPHOOKEVENT {
 // The built-in defaults: the old style does nothing, the new style only logs.
 int WINAPI SetupHookDefault(int event, const char* text);
 int WINAPI NewSetupHookDummy(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR a5, INT_PTR a6);
-
-// The terminal product's built-in hooks, by product version.
-int WINAPI NewSetupHookVOK4(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR a5, INT_PTR a6);
-int WINAPI NewSetupHookVOK5(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR a5, INT_PTR a6);
-int WINAPI NewSetupHookVOK6(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR a5, INT_PTR a6);
-
-// The built-in hook for a product version of the terminal product.
-NEWSETUPHOOKPROC ProductHookForVersion(double version);
 
 // Sends an event to whichever entries are set.
 void CallSetupHook(int event, const char* text);

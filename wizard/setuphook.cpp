@@ -1,6 +1,6 @@
-#include "hooks/setuphook.h"
+#include "wizard/setuphook.h"
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 SETUPHOOKPROC fpSetupHook = SetupHookDefault;
 NEWSETUPHOOKPROC fpNewSetupHook = NewSetupHookDummy;
@@ -11,15 +11,6 @@ int WINAPI NewSetupHookDummy(int event, int value, INT_PTR, INT_PTR, INT_PTR, IN
 {
     LOGIT("SETUP::NewSetupHookDummy %d %d %p\n", event, value, reinterpret_cast<void*>(a6));
     return 1;
-}
-
-NEWSETUPHOOKPROC ProductHookForVersion(double version)
-{
-    if (version < 4.8)
-        return NewSetupHookVOK4;
-    if (version < 5.6)
-        return NewSetupHookVOK5;
-    return NewSetupHookVOK6;
 }
 
 void CallSetupHook(int event, const char* text)

@@ -1,11 +1,11 @@
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "frame/platform.h"
+#include "log/platform.h"
 #include "tests/support/testsupport.h"
 
 namespace {

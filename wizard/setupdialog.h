@@ -4,8 +4,8 @@
 // template of the language module and a step function that fills it and waits for the user.
 
 #include "base/strings.h"
-#include "hooks/setuphook.h"
-#include "setup/steps.h"
+#include "wizard/setuphook.h"
+#include "wizard/steps.h"
 #include "ui/datadialogs.h"
 
 // The 3-D separator line: a button-shadow row above a button-highlight row.

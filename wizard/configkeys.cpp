@@ -1,4 +1,4 @@
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "setup/setupdialog.h"
+#include "wizard/setupdialog.h"
 
 #include "base/osys.h"
 #include "frame/langmodule.h"

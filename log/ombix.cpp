@@ -1,6 +1,6 @@
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
-#include "frame/platform.h"
+#include "log/platform.h"
 
 #include <cstdarg>
 #include <cstdio>

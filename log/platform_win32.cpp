@@ -1,6 +1,6 @@
-#include "frame/platform.h"
+#include "log/platform.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 #include <share.h>
 
 #include <cstring>

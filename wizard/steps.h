@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/osysfile.h"
+
 class SETUPDIALOGBOX;
 class DATADIALOG;
 
@@ -37,6 +39,9 @@ enum STEPID {
 };
 
 enum NAVIGATION { NAV_NEXT = 149, NAV_BACK = 148, NAV_LEAVE = 0, NAV_REPEATMOVE = -1 };
+
+// Every folder field of the wizard takes folders up to the file layer's path limit.
+constexpr int FOLDERFIELDMAX = OSYS::MAXPATH - 1;
 
 constexpr int SETUPSTEPCOUNT = 15;
 constexpr int UNINSTALLSTEPCOUNT = 7;
