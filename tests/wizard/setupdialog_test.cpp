@@ -1,10 +1,10 @@
 #include "wizard/setupdialog.h"
+#include "wizard/workerpage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frame/ombix_win32.h"
@@ -312,19 +312,18 @@ TEST_F(WizardTest, AnUnattendedWizardNeverShowsItselfAndWaitsOnlyForTheWorkBehin
         seen += IsWindowVisible(w.hWnd) ? "shown " : "hidden ";
         return w.RunPage();
     };
-    // Next disabled: the page waits until a worker enables it. The worker's EnableWindow is a
-    // sent message, which never makes GetMessage return (the welcome page has no caret whose
-    // blinking would).
-    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
-        HWND next = GetDlgItem(w.hWnd, IDC_NEXT);
-        EnableWindow(next, FALSE);
+    // Next disabled: the page waits until the work behind it is done and its end enables Next.
+    // The worker's end comes as a posted message, which wakes the page's loop.
+    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
         DWORD start = GetTickCount();
-        std::thread worker([next] {
-            Sleep(300);
-            EnableWindow(next, TRUE);
-        });
-        int code = w.RunPage();
-        worker.join();
+        WORKERPAGE worker(w, page, 0);
+        int code = worker.Run([](WORKERLINK&) { Sleep(300); },
+                              [&w] {
+                                  // As the copy's end does: the buttons the work held back.
+                                  w.Control(IDC_NEXT).Enable(true);
+                                  w.Control(IDC_CANCEL).Enable(true);
+                                  return 0;
+                              });
         seen += std::to_string(code) + (GetTickCount() - start >= 300 ? " after the work " : " early ");
         return code;
     };
