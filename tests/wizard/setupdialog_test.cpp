@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +303,41 @@ TEST_F(WizardTest, YesToTheLeaveQuestionShowsTheStepWithAFreshPage)
     EXPECT_EQ(gScript.visits, "1 2 2 3 4");
     EXPECT_EQ(questions.Asked().size(), 1u);
     EXPECT_EQ(accepted, (std::vector<UINT>{BST_UNCHECKED, BST_UNCHECKED}));
+}
+
+TEST_F(WizardTest, AWorkersProgressAndQuestionsAreHandledOnTheWizardsThreadAndItsEndMovesOn)
+{
+    constexpr int PLACEHOLDER = 4711;
+    QUESTIONS leave({false});
+    const DWORD wizardThread = GetCurrentThreadId();
+    int answer = 0;
+    int barAtEnd = -1;
+    bool buttonsHeldBack = false;
+    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 10, 10, 200, 12, page.hWnd,
+                        reinterpret_cast<HMENU>(INT_PTR(PLACEHOLDER)), nullptr, nullptr);
+        WORKERPAGE worker(w, page, PLACEHOLDER);
+        return worker.Run(
+            [&](WORKERLINK& link) {
+                buttonsHeldBack = !IsWindowEnabled(GetDlgItem(w.hWnd, IDC_NEXT)) &&
+                                  !IsWindowEnabled(GetDlgItem(w.hWnd, IDC_CANCEL));
+                link.Progress(40);
+                answer = link.OnWizardThread(
+                    [&] { return GetCurrentThreadId() == wizardThread ? 7 : -1; });
+                link.Progress(60);
+            },
+            [&] {
+                barAtEnd = int(SendMessageA(worker.Bar()->hWnd, PBM_GETPOS, 0, 0));
+                w.Control(IDC_NEXT).Enable(true);
+                w.Control(IDC_CANCEL).Enable(true);
+                return IDC_NEXT;
+            });
+    };
+    EXPECT_EQ(Run({working, Return(NAV_LEAVE)}), 0);
+    EXPECT_EQ(gScript.visits, "1 2") << "the end's Next moved on";
+    EXPECT_TRUE(buttonsHeldBack) << "the wizard's buttons wait for the work";
+    EXPECT_EQ(answer, 7) << "the question was answered on the wizard's thread";
+    EXPECT_EQ(barAtEnd, 60) << "every progress message was handled before the end";
 }
 
 TEST_F(WizardTest, AnUnattendedWizardNeverShowsItselfAndWaitsOnlyForTheWorkBehindAPage)
