@@ -73,10 +73,15 @@ bool BeginsWithNoCase(const char* text, STRING_SIZE_T length, const char* prefix
 
 }  // namespace
 
+bool IsBase64HashValue(const char* raw, STRING_SIZE_T length)
+{
+    return BeginsWith(raw, length, "={{") && length >= 5 && raw[length - 2] == '}' &&
+           raw[length - 1] == '}';
+}
+
 STRING DecodeHashValue(const char* raw, STRING_SIZE_T length)
 {
-    bool base64 = BeginsWith(raw, length, "={{") && length >= 5 && raw[length - 2] == '}' &&
-                  raw[length - 1] == '}';
+    bool base64 = IsBase64HashValue(raw, length);
     if (!base64 && !memchr(raw, '\\', size_t(length)))
         return STRING(raw, length, 0);
     if (!base64)

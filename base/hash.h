@@ -9,6 +9,7 @@ constexpr uint32_t STRINGFLAG_DECODED = 0x01;
 
 // A value as the text format reads what follows the "=": "={{...}}" as Base64, anything else
 // with its backslash escapes decoded strictly (an unknown escape is an assertion report).
+bool IsBase64HashValue(const char* raw, STRING_SIZE_T length);
 STRING DecodeHashValue(const char* raw, STRING_SIZE_T length);
 
 class HASH {

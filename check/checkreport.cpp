@@ -58,7 +58,7 @@ std::string CHECKREPORT::Text() const
         text += f.File;
         if (f.Line > 0)
             text += ":" + std::to_string(f.Line);
-        text += f.Level == CHECKLEVEL::ERROR ? ": error: " : ": warning: ";
+        text += f.Level == CHECKLEVEL::FAULT ? ": error: " : ": warning: ";
         text += f.Text + "\n";
     }
     int errors = ErrorCount(), warnings = WarningCount();
@@ -70,7 +70,7 @@ std::string CHECKREPORT::Text() const
 int CHECKREPORT::ErrorCount() const
 {
     return int(std::count_if(findings.begin(), findings.end(),
-                             [](const CHECKFINDING& f) { return f.Level == CHECKLEVEL::ERROR; }));
+                             [](const CHECKFINDING& f) { return f.Level == CHECKLEVEL::FAULT; }));
 }
 
 int CHECKREPORT::WarningCount() const { return int(findings.size()) - ErrorCount(); }

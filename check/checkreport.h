@@ -7,7 +7,8 @@
 
 #include "frame/ombix.h"
 
-enum class CHECKLEVEL { WARNING, ERROR };
+// FAULT is an error of the report: <windows.h> takes the name ERROR for a macro.
+enum class CHECKLEVEL { WARNING, FAULT };
 
 // Exit codes of a check: stable, a build script tests them.
 constexpr int CHECKEXIT_CLEAN = 0;
@@ -17,7 +18,7 @@ constexpr int CHECKEXIT_ERRORS = 2;
 struct CHECKFINDING {
     std::string File;  // as the maker names it in the folder: "setup.cfg", "setup.fil"
     int Line = 0;      // 0 when the finding belongs to the whole file
-    CHECKLEVEL Level = CHECKLEVEL::ERROR;
+    CHECKLEVEL Level = CHECKLEVEL::FAULT;
     std::string Text;
 };
 
@@ -27,7 +28,7 @@ public:
     void Add(const std::string& file, int line, CHECKLEVEL level, const std::string& text);
     void Error(const std::string& file, int line, const std::string& text)
     {
-        Add(file, line, CHECKLEVEL::ERROR, text);
+        Add(file, line, CHECKLEVEL::FAULT, text);
     }
     void Warning(const std::string& file, int line, const std::string& text)
     {

@@ -29,9 +29,6 @@ const CONFIGLANGUAGE* LanguageOf(const std::string& key)
     return nullptr;
 }
 
-// The assertion reports of a strict escape decoding, counted instead of shown.
-void CountReport(const ASSERTREPORT&, void* context) { ++*static_cast<int*>(context); }
-
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -90,15 +87,16 @@ void CONFIGCHECK::ReadLine(int number, const char* text, size_t length)
     LINE entry;
     entry.Number = number;
     entry.Key = line.substr(0, equals);
-    int escapes = 0;
-    SetAssertObserver(CountReport, &escapes);
-    entry.Value = DecodeHashValue(line.c_str() + equals + 1, STRING_SIZE_T(length - equals - 1));
-    SetAssertObserver(nullptr, nullptr);
-    if (escapes > 0) {
+    const char* raw = line.c_str() + equals + 1;
+    STRING_SIZE_T rawLength = STRING_SIZE_T(length - equals - 1);
+    // Asked before decoding: the decoding's report would write assert.log into the folder.
+    if (!IsBase64HashValue(raw, rawLength) && STRING(raw, rawLength, 0).HasBadEscape()) {
         Error(number, CheckFormat("\"%s\": a backslash that starts no escape (\\n, \\t, \\\\, "
                                   "\\xHH): write a backslash as \\\\",
                                   entry.Key.c_str()));
         entry.Used = false;
+    } else {
+        entry.Value = DecodeHashValue(raw, rawLength);
     }
     lines.push_back(std::move(entry));
 }

@@ -380,8 +380,8 @@ int AppMain(int argc, char** argv, char**)
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
     // The maker's check reads the folder an installation would read, and touches nothing: no
     // hook library is loaded for it.
-    if (TestArg("CHECK")) {
-        STRING report = GetArgValue("CHECK");
+    if (TestArg("CHECK") || TestArgValue("CHECK")) {
+        STRING report = TestArgValue("CHECK") ? GetArgValue("CHECK") : STRING();
         return RunCheck(".", report.HasBuffer() ? report.Buffer : "");
     }
     BeginQuietRun();
