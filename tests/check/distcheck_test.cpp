@@ -8,6 +8,7 @@
 #include "check/configtable.h"
 #include "check/systemclasses.h"
 #include "tests/check/faultyfolder.h"
+#include "tests/services/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -19,6 +20,15 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string SoundArchive()
+{
+    ZIPTESTMEMBER readme;
+    readme.Name = "readme.txt";
+    readme.Data = "Read me.";
+    std::vector<uint8_t> bytes = ZIPBUILDER().Add(readme).Build();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(DistCheck, FaultyFolderGivesEachFaultOnItsLineAndNothingElse)
@@ -85,13 +95,8 @@ TEST(DistCheck, FolderCases)
         SCRATCHDIR folder;
         if (c.Config)
             folder.Write("SETUP.CFG", c.Config);
-        if (c.SetupArchive) {
-            std::vector<std::string> unused;
-            SCRATCHDIR faulty;
-            MakeFaultyFolder(faulty.Path());
-            // A sound archive: the faulty folder's custom.fil, under the name setup.fil.
-            folder.Write("setup.fil", faulty.Read("custom.fil"));
-        }
+        if (c.SetupArchive)
+            folder.Write("setup.fil", SoundArchive());
         CHECKREPORT report = CheckDistribution(folder.Path());
         EXPECT_EQ(report.Text(), c.Expected);
         EXPECT_EQ(report.ExitCode(), c.ExitCode);
