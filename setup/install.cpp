@@ -215,6 +215,7 @@ void COPYWORKER::Register()
 {
     STRING rootClasses = RegisterFileTypes();
     Link.Progress(100);
+    Link.CatchUp();
     WriteUninstallEntry(Files.Text(), rootClasses);
     CallSetupHook(HOOK_AFTERCOPY, gInstallDir.Text());
     CallNewSetupHook(HOOK_AFTERCOPY, 0, Frame(), Bar(), 0, 0);

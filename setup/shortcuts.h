@@ -1,5 +1,5 @@
 #pragma once
-// The start-menu step (StepStartMenu in setup/steps.h): the page asks where the program group
+// The start-menu step (StepStartMenu in wizard/steps.h): the page asks where the program group
 // goes and whether a desktop shortcut is wanted; then the group, its shell links (.LNK) and
 // Internet shortcuts (.URL), the desktop link, the values the uninstaller reads back and the
 // firewall exceptions are made. Windows only.

@@ -30,6 +30,12 @@ void WORKERLINK::Progress(int position)
     PostMessageA(FrameWindow, WMU_WORKPROGRESS, WPARAM(position), 0);
 }
 
+void WORKERLINK::CatchUp()
+{
+    // A question is posted behind the messages before it and answered in order.
+    OnWizardThread([] { return 0; });
+}
+
 int WORKERLINK::OnWizardThread(const std::function<int()>& call, int fallback)
 {
     if (!OnWorkerThread())

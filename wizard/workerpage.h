@@ -19,6 +19,9 @@ public:
     // The bar's position, 0 to 100; only changes are posted, and the bar follows once the
     // wizard's thread handles its messages.
     void Progress(int position);
+    // Waits until the wizard's thread has handled everything posted so far, so that a hook that
+    // looks at the page from the worker sees what the worker reported.
+    void CatchUp();
     // Runs call on the wizard's thread (a box, a question) and hands its result back; the worker
     // waits meanwhile. Once the page has stopped listening, fallback is returned at once.
     int OnWizardThread(const std::function<int()>& call, int fallback = 0);
