@@ -1,6 +1,6 @@
 #include "check/checkoutput.h"
 
-#include "frame/win32api.h"
+#include "log/win32api.h"
 
 namespace {
 
