@@ -8,6 +8,7 @@
 
 #include "base/filesys.h"
 #include "base/osysfile.h"
+#include "base/sysinfo.h"
 #include "log/platform.h"
 
 namespace {
@@ -30,9 +31,14 @@ const struct {
     const char* name;
     int type;
 } BUILTIN[] = {
-    {"%USERHOME%", 6},     {"%USERPROFILE%", 6},    {"%USERDOCUMENTS%", 14},
-    {"%USERDESKTOP%", 8},  {"%APPDATA%", 5},        {"%ALLUSERAPPDATA%", 13},
-    {"%ALLUSERPROFILE%", 12}, {"%USERPICTURES%", 7},
+    {"%USERHOME%", OSYS::PROFILEFOLDER},
+    {"%USERPROFILE%", OSYS::PROFILEFOLDER},
+    {"%USERDOCUMENTS%", OSYS::DOCUMENTSFOLDER},
+    {"%USERDESKTOP%", OSYS::DESKTOPFOLDER},
+    {"%APPDATA%", OSYS::APPDATAFOLDER},
+    {"%ALLUSERAPPDATA%", OSYS::COMMONAPPDATAFOLDER},
+    {"%ALLUSERPROFILE%", OSYS::COMMONDOCUMENTSFOLDER},
+    {"%USERPICTURES%", OSYS::PICTURESFOLDER},
 };
 
 void StripTrailing(STRING& text, const char* characters)
@@ -97,8 +103,8 @@ STRING NameOrDefault(bool (*query)(char*, int), const char* fallback)
 STRING TempName()
 {
     const char* env = getenv("TEMP");
-    STRING folder = env && *env ? STRING(env) : FILESYS::DefaultTempFolder();
-    StripTrailing(folder, "\\/");
+    STRING folder =
+        WithoutTrailingSeparators(env && *env ? STRING(env) : FILESYS::DefaultTempFolder());
     if (folder.IsEmpty())
         return STRING();
     static unsigned counter = 0;
@@ -172,11 +178,7 @@ void FILENAME::ClearStatus()
 void FILENAME::Normalise()
 {
     ClearStatus();
-    CodePage = 1252;
-    if (!Buffer)
-        return;
-    Replace("/", "\\");
-    StripTrailing(*this, "\\");
+    STRING::operator=(NormalisedPath(*this));
 }
 
 void FILENAME::Construct(const char* text)
@@ -238,8 +240,7 @@ STRING FILENAME::ExpandShellString(const STRING& text)
         for (const SHELLSTRING& slot : gShellStrings) {
             if (!slot.Name.HasBuffer() || !slot.Value.HasBuffer())
                 continue;
-            STRING value(slot.Value);
-            StripTrailing(value, "\\/");
+            STRING value = WithoutTrailingSeparators(slot.Value);
             ReplacePrefix(s, slot.Name, value);
             ReplacePrefix(s, slot.Alias, value);
         }
@@ -288,10 +289,7 @@ void FILENAME::BuiltInFolders(STRINGARRAY* folders)
     for (const SHELLSTRING& slot : gShellStrings)
         for (const auto& entry : BUILTIN)
             if (slot.Name == entry.name && slot.Value.Length() > 0) {
-                STRING value(slot.Value);
-                value.Replace("/", "\\");
-                StripTrailing(value, "\\");
-                folders->Add(value);
+                folders->Add(NormalisedPath(slot.Value));
             }
 }
 
@@ -446,4 +444,22 @@ FILE* FILENAME::fsopen(const char* path, const char* mode, int share)
     LOGIT("FILENAME::fsopen(%s, %s, %d) returns f= %p, fd= %d\n", path, mode, share,
           static_cast<void*>(f), FILESYS::Descriptor(f));
     return f;
+}
+
+STRING WithoutTrailingSeparators(const STRING& path)
+{
+    STRING result(path);
+    result.Strip('R', "\\/");
+    return result;
+}
+
+STRING NormalisedPath(const STRING& path)
+{
+    STRING result(path);
+    result.CodePage = 1252;
+    if (!result.HasBuffer())
+        return result;
+    result.Replace("/", "\\");
+    result.Strip('R', "\\");
+    return result;
 }

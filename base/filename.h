@@ -70,3 +70,9 @@ private:
 };
 
 constexpr int FILENAME_SHELLSTRINGS = 32;
+
+// The path without the "\" and "/" at its end: "C:\" becomes "C:", "/" the empty text; a text
+// without buffer stays without.
+STRING WithoutTrailingSeparators(const STRING& path);
+// The form a FILENAME gives a path on assignment: "\" between folders and none at the end.
+STRING NormalisedPath(const STRING& path);

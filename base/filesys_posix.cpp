@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/sysinfo.h"
+
 namespace {
 
 std::string HostPath(const char* path)
@@ -192,12 +194,13 @@ bool ComputerName(char* buffer, int size)
 // A stand-in layout below the home folder; the tests set their own values.
 STRING SystemFolder(int type)
 {
+    using namespace OSYS;
     switch (type) {
-    case 5: return HomeFolder("/.config");
-    case 6: case 14: case 18: case 19: return HomeFolder(nullptr);
-    case 7: return HomeFolder("/Pictures");
-    case 8: return HomeFolder("/Desktop");
-    case 12: case 13: return WindowsPath("/usr/share");
+    case APPDATAFOLDER: return HomeFolder("/.config");
+    case PROFILEFOLDER: case DOCUMENTSFOLDER: case 18: case 19: return HomeFolder(nullptr);
+    case PICTURESFOLDER: return HomeFolder("/Pictures");
+    case DESKTOPFOLDER: return HomeFolder("/Desktop");
+    case COMMONDOCUMENTSFOLDER: case COMMONAPPDATAFOLDER: return WindowsPath("/usr/share");
     default: return STRING();
     }
 }

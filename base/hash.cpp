@@ -186,6 +186,14 @@ int HASH::FindKey(const char* key) const
     return found ? at : -1;
 }
 
+STRING HASH::Value(const char* key) const
+{
+    // Under the key array's lock, so that no insertion moves the value while it is copied.
+    MUTEXLOCK keys(Keys.pLock);
+    int at = FindKey(key);
+    return at == -1 ? STRING() : *Values.ppItems[at];
+}
+
 STRING& HASH::Item(const char* key)
 {
     const char* wanted = key ? key : "<NULL>";

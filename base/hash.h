@@ -32,6 +32,8 @@ public:
     STRING& Item(const char* key);
     STRING& operator[](const char* key) { return Item(key); }
     STRING& operator[](const STRING& key) { return Item(key.Text()); }
+    // A copy of the value of key; an absent key gives a text without buffer and is not added.
+    STRING Value(const char* key) const;
     int FindKey(const char* key) const;
     bool Exists(const char* key) const { return FindKey(key) != -1; }
     bool Remove(const char* key);

@@ -22,13 +22,6 @@ bool IsDirectoryLink(const STRING& path)
            (attributes & FILESYS::ATTR_REPARSE);
 }
 
-STRING Normalised(const STRING& path)
-{
-    FILENAME name;
-    name = path;
-    return name;
-}
-
 struct ENTRIES {
     STRINGARRAY names{16};
     DYNARRAY<int> attributes{16};
@@ -84,7 +77,7 @@ STRING Comparable(const STRING& path)
     STRING full = FILESYS::FullPath(path.Buffer);
     if (!full.HasBuffer())
         full = path;
-    return Normalised(full);
+    return NormalisedPath(full);
 }
 
 // "", "C:", "\\server" and "\\server\share": the tops of a file system.
@@ -131,7 +124,7 @@ bool CopyEntry(const STRING& entry, const STRING& source, const STRING& target, 
 
 bool OSYS::CreateDirectoryPath(const STRING& path)
 {
-    STRING p = Normalised(path);
+    STRING p = NormalisedPath(path);
     if (p.IsEmpty() || TooLong("CreateDirectoryPath", p))
         return false;
     STRINGARRAY parts(p, "\\");
@@ -161,12 +154,12 @@ bool OSYS::CreateDirectoryPath(const STRING& path)
 
 int OSYS::ListFiles(const STRING& directory, const char* pattern, STRINGARRAY* list, bool recursive)
 {
-    return ListInto(Normalised(directory), pattern ? pattern : "*", list, recursive);
+    return ListInto(NormalisedPath(directory), pattern ? pattern : "*", list, recursive);
 }
 
 int OSYS::DeleteTree(const STRING& directory, const char* pattern, bool recursive)
 {
-    STRING start = Normalised(directory);
+    STRING start = NormalisedPath(directory);
     LOGIT("OSYS::DeleteTree %s/%s recursive= %d\n", start.Text(), pattern ? pattern : "*",
           int(recursive));
     if (TooLong("DeleteTree", start))
@@ -202,7 +195,7 @@ int OSYS::DeleteTree(const STRING& directory, const char* pattern, bool recursiv
 bool OSYS::IsProtectedFolder(const STRING& directory)
 {
     // The tree functions read "" and "C:" as the top of the drive, as "\*" and "C:\*" do.
-    STRING start = Normalised(directory);
+    STRING start = NormalisedPath(directory);
     STRING full = Comparable(start);
     if (IsRoot(start) || IsRoot(full))
         return true;
@@ -218,8 +211,8 @@ bool OSYS::IsProtectedFolder(const STRING& directory)
 bool OSYS::CopyTree(const STRING& from, const STRING& to, const char* pattern, bool recursive,
                     bool keepExisting)
 {
-    STRING source = Normalised(from);
-    STRING target = Normalised(to);
+    STRING source = NormalisedPath(from);
+    STRING target = NormalisedPath(to);
     if (TooLong("CopyTree", source) || TooLong("CopyTree", target))
         return false;
     STRINGARRAY list(64);
@@ -230,8 +223,8 @@ bool OSYS::CopyTree(const STRING& from, const STRING& to, const char* pattern, b
 bool OSYS::CopyListed(const STRINGARRAY& list, const STRING& from, const STRING& to,
                       bool keepExisting)
 {
-    STRING source = Normalised(from);
-    STRING target = Normalised(to);
+    STRING source = NormalisedPath(from);
+    STRING target = NormalisedPath(to);
     if (TooLong("CopyTree", source) || TooLong("CopyTree", target))
         return false;
     // The list names each folder after its contents: backwards, folders come first.

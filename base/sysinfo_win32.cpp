@@ -23,27 +23,28 @@ struct SHELLFOLDER {
 // Types 3, 4 and 15 to 17 name nothing.
 bool FolderOf(int type, SHELLFOLDER* folder)
 {
+    using namespace OSYS;
     switch (type) {
-    case 0: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Programs"}; return true;
-    case 1: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Startup"}; return true;
-    case 2:
+    case PROGRAMSFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Programs"}; return true;
+    case STARTUPFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Startup"}; return true;
+    case PROGRAMFILESFOLDER:
         *folder = {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
                    "ProgramFilesDir"};
         return true;
-    case 5: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "AppData"}; return true;
-    case 6: case 14: case 18: case 19:
+    case APPDATAFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "AppData"}; return true;
+    case PROFILEFOLDER: case DOCUMENTSFOLDER: case 18: case 19:
         *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Personal"};
         return true;
-    case 7: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "My Pictures"}; return true;
-    case 8: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Desktop"}; return true;
-    case 9: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "SendTo"}; return true;
-    case 10: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common Programs"}; return true;
-    case 11: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common Startup"}; return true;
-    case 12:
+    case PICTURESFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "My Pictures"}; return true;
+    case DESKTOPFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "Desktop"}; return true;
+    case SENDTOFOLDER: *folder = {HKEY_CURRENT_USER, SHELLFOLDERS, "SendTo"}; return true;
+    case COMMONPROGRAMSFOLDER: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common Programs"}; return true;
+    case COMMONSTARTUPFOLDER: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common Startup"}; return true;
+    case COMMONDOCUMENTSFOLDER:
         *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS,
                    OSYS::GetWindowsVersion() == 0 ? "Common AppData" : "Common Documents"};
         return true;
-    case 13: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common AppData"}; return true;
+    case COMMONAPPDATAFOLDER: *folder = {HKEY_LOCAL_MACHINE, SHELLFOLDERS, "Common AppData"}; return true;
     default: return false;
     }
 }

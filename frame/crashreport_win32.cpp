@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/filename.h"
 #include "base/filesys.h"
 #include "base/osys.h"
 #include "base/sysinfo.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int DESKTOPFOLDER = 8;
 constexpr int CANDIDATES = 100;
 constexpr const char* REPORTFORM = "https://www.ombix.com/common/crashreport.php";
 
@@ -123,9 +123,7 @@ void Report(MINIDUMPWRITEDUMP writer, EXCEPTION_POINTERS* pointers, const STRING
 {
     STRING tag = ProgramTag();
     bool onDesktop = desktop.HasBuffer();
-    STRING folder = onDesktop ? desktop : gProgramDir;
-    while (folder.Length() > 0 && folder.Buffer[folder.StrLen - 1] == '\\')
-        folder.SetLength(folder.StrLen - 1);
+    STRING folder = WithoutTrailingSeparators(onDesktop ? desktop : gProgramDir);
     const DUMPKIND& kind = KINDS[unsigned(gCrashDumpLevel) % 5];
     STRING path = CRASHREPORT::DumpFileName(folder, tag, user, kind.name);
     const char* fileName = path.Buffer + folder.Length() + 1;
@@ -196,7 +194,7 @@ long WriteDumpToFileHandler(void* exceptionPointers)
 {
     LOGIT("OMBIXAPP::WriteDumpToFileHandler entered\n");
     FreeCrashReserve();
-    STRING desktop = OSYS::GetSystemPath(DESKTOPFOLDER);
+    STRING desktop = OSYS::GetSystemPath(OSYS::DESKTOPFOLDER);
     STRING user = UserPart();
 
     long result = EXCEPTION_EXECUTE_HANDLER;

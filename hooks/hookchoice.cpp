@@ -5,6 +5,7 @@
 namespace {
 
 constexpr const char* TERMINALPRODUCT = "VOK";
+constexpr const char* TERMINALVERSION = "4.00";
 
 bool IsTerminalProduct(const STRING& appName)
 {
@@ -26,7 +27,9 @@ NEWSETUPHOOKPROC BuiltInHookForProduct(HASH& config)
 {
     if (!IsTerminalProduct(ConfigText(config, "AppName")))
         return nullptr;
-    return ProductHookForVersion(ConfigText(config, "AppVersion", "4.00").AsDouble());
+    // The title, the licence and the uninstall entry name the version that chose the hook.
+    ConfigDefault(config, "AppVersion", TERMINALVERSION);
+    return ProductHookForVersion(ConfigText(config, "AppVersion").AsDouble());
 }
 
 NEWSETUPHOOKPROC BuiltInHookForUninstallKey(const STRING& key)

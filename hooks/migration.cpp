@@ -16,14 +16,6 @@ constexpr const char* SETTINGFOLDERS[] = {"Options", "Script", "SSH"};
 // Files of version 5's data folder that are the product's own output or help, not settings.
 constexpr const char* NOTCARRIED[] = {".log", ".fee", ".zph", ".gid", ".hlp"};
 
-STRING WithoutTrailingSeparators(STRING path)
-{
-    while (path.Length() > 0 &&
-           (path.Buffer[path.StrLen - 1] == '\\' || path.Buffer[path.StrLen - 1] == '/'))
-        path.SetLength(path.StrLen - 1);
-    return path;
-}
-
 STRING In(const STRING& folder, const char* name)
 {
     return FILENAME(folder, STRING(name));

@@ -13,6 +13,7 @@
 #include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "wizard/configkeys.h"
+#include "wizard/programgroup.h"
 #include "wizard/setupdialog.h"
 #include "wizard/workerpage.h"
 #include "wizard/setupstate.h"
@@ -37,8 +38,6 @@ constexpr const char* ADMININIBACKUP = "admin.ini.bak";
 constexpr int MAXUSAGEENTRIES = 64;
 constexpr int GERMAN = 7;
 constexpr int WINDOWSVISTA = 5;
-constexpr int PROGRAMSMENU = 0;
-constexpr int COMMONPROGRAMSMENU = 10;
 
 // A key of the setup configuration as it stands: no buffer when it is not set.
 STRING Setting(const char* key)
@@ -174,31 +173,10 @@ void PrepareDataFolderTexts(DATADIALOG* page, const STRING& product, const STRIN
         program.Enable(false);
 }
 
-// The old group is deleted file by file: only a folder of its own inside a programs menu.
-bool IsOwnProgramGroup(const STRING& group)
-{
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(group.Text(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full))
-        return false;
-    STRING folder(full);
-    while (folder.Length() > 0 && folder.Buffer[folder.StrLen - 1] == '\\')
-        folder.SetLength(folder.StrLen - 1);
-    for (int type : {PROGRAMSMENU, COMMONPROGRAMSMENU}) {
-        STRING menu = OSYS::GetSystemPath(type);
-        if (menu.IsEmpty())
-            continue;
-        bool below = folder.Length() > menu.Length() &&
-                     ombix_strnicmp(folder.Buffer, menu.Buffer, size_t(menu.Length())) == 0;
-        if (below)
-            return true;
-    }
-    return false;
-}
-
+// The old group is deleted file by file, not only its recorded shortcuts.
 void RemoveOlderProgramGroup(const STRING& group)
 {
-    if (!IsOwnProgramGroup(group)) {
+    if (ProgramGroupRemoval(group) != GROUPREMOVAL::EVERYFILE) {
         LOGIT("SETUP::TidyOlderEntries program group %s left: not a folder inside a programs "
               "menu\n",
               group.Text());

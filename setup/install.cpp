@@ -38,13 +38,6 @@ struct ARCHIVE {
 };
 const ARCHIVE ARCHIVES[] = {{"setup.fil", true}, {"custom.fil", false}};
 
-STRING AppName()
-{
-    STRING name = ConfigText(gSetupConfig, "AppName");
-    name.MakeNonNull();
-    return name;
-}
-
 // A text of the language module with the file and the product put in.
 STRING FileMessage(int id, const char* file)
 {
@@ -150,9 +143,9 @@ bool COPYWORKER::ExtractArchive(const ARCHIVE& archive)
         ReportUnreadable(archive.Name);
         return false;
     }
-    const char* ask = archive.Product ? ConfigText(gSetupConfig, "AskOverwrite").Buffer : NOLIST;
-    const char* keep = archive.Product ? ConfigText(gSetupConfig, "ProtectedFiles").Buffer : NOLIST;
-    auto unzipper = std::make_unique<UNZIPPER>(archive.Name, ask, keep);
+    STRING ask = archive.Product ? ConfigText(gSetupConfig, "AskOverwrite", "") : STRING(NOLIST);
+    STRING keep = archive.Product ? ConfigText(gSetupConfig, "ProtectedFiles", "") : STRING(NOLIST);
+    auto unzipper = std::make_unique<UNZIPPER>(archive.Name, ask.Buffer, keep.Buffer);
     if (unzipper->ListingFailed() && gUnzipNames.empty()) {
         ReportUnreadable(archive.Name);
         return false;
@@ -179,8 +172,6 @@ bool COPYWORKER::ExtractArchive(const ARCHIVE& archive)
 
 bool COPYWORKER::ExtractArchives()
 {
-    ConfigText(gSetupConfig, "AskOverwrite", "");
-    ConfigText(gSetupConfig, "ProtectedFiles", "");
     for (const ARCHIVE& archive : ARCHIVES)
         if (!ExtractArchive(archive))
             return false;

@@ -139,11 +139,6 @@ STRING EarlierInstallFolder(REGISTRY& uninstallKey)
     return STRING(buffer);
 }
 
-STRING AppName()
-{
-    return ConfigText(gSetupConfig, "AppName");
-}
-
 // The caption names the product where the module's text names the maker's stand-in.
 void NameProductInCaption(SETUPDIALOGBOX& wizard)
 {
@@ -262,6 +257,11 @@ void FillSteps(STEP (&steps)[SLOTS], const STEP (&used)[USED])
 
 }  // namespace
 
+STRING AppName()
+{
+    return ConfigText(gSetupConfig, "AppName", "");
+}
+
 void FillUninstallSteps(STEP (&steps)[UNINSTALLSTEPCOUNT])
 {
     const STEP removal[] = {
@@ -347,8 +347,7 @@ int SetupMain()
         return QuietExitCode();
     }
 
-    gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
-    ConfigText(gSetupConfig, "Advertise", "");
+    gProductTitle = AppName() + " " + ConfigText(gSetupConfig, "AppVersion");
 
     REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
                           ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_READ);

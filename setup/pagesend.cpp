@@ -14,11 +14,6 @@
 
 namespace {
 
-STRING AppName()
-{
-    return ConfigText(gSetupConfig, "AppName");
-}
-
 void ReplaceProg(CONTROL control, const STRING& name)
 {
     STRING text = control.GetText();
@@ -26,11 +21,9 @@ void ReplaceProg(CONTROL control, const STRING& name)
     control.SetText(text);
 }
 
-STRING Value(HASH& table, const char* key)
+STRING Value(const HASH& table, const char* key)
 {
-    STRING value = table[key];
-    value.MakeNonNull();
-    return value;
+    return ConfigText(table, key, "");
 }
 
 // A control's own font while the page lends it another one.
@@ -62,7 +55,7 @@ private:
 
 int StepAdv(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    STRING file = ConfigText(gSetupConfig, "Advertise");
+    STRING file = ConfigText(gSetupConfig, "Advertise", "");
     HASH advert;
     if (file.IsEmpty() || !advert.Load(file.Buffer))
         return NAV_NEXT;

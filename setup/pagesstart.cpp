@@ -24,7 +24,7 @@ namespace {
 constexpr int GEOCLASSNATION = 16;
 constexpr int RCDATA = 10;
 
-STRING& Config(const char* key)
+STRING Config(const char* key)
 {
     return ConfigText(gSetupConfig, key);
 }
@@ -149,7 +149,7 @@ int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 
     STRING shown = WelcomeWarningFor(warning, Today());
     if (!shown.IsEmpty())
-        InfoMsgBox(page->hWnd, Config("AppName").Text(), shown.Text());
+        InfoMsgBox(page->hWnd, AppName().Text(), shown.Text());
 
     CONTROL title = wizard->Control(IDC_BANNER_TITLE);
     title.SetText(title.GetText() + gProductTitle);
@@ -178,7 +178,7 @@ int StepLicense(SETUPDIALOGBOX* wizard, DATADIALOG* page)
         return NAV_REPEATMOVE;
     int moduleLanguage = OSYS::GetStringFromResource(IDS_LICENSE_LANGUAGE).AsInt();
     int language = LicenseLanguage(moduleLanguage, UserNation());
-    STRING text = LoadLicenseText(language, Config("AppName") + " " + Config("AppVersion"));
+    STRING text = LoadLicenseText(language, AppName() + " " + Config("AppVersion"));
 
     STRING printed = text;
     page->AddItem(new PUSHITEM(IDC_LICENSE_PRINT, &printed, PrintLicenseButton));
@@ -204,7 +204,7 @@ int StepLicense(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 
 int StepDir(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
-    STRING appName = Config("AppName");
+    STRING appName = AppName();
     if (ConfigNumber(gSetupConfig, "ActiveSyncInstall") != 0) {
         gInstallDir = FILENAME(gActiveSyncManager).GetPath() + "\\" + appName;
         return NAV_NEXT;

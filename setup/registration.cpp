@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "base/filename.h"
 #include "base/registry.h"
 #include "wizard/configkeys.h"
 #include "setup/setupmain.h"
@@ -17,23 +18,14 @@ constexpr const char* TEXTEDITCOMMAND = "notepad %1";
 // A key's value as text; an absent key is empty, never the null text.
 STRING KeyText(const char* key)
 {
-    STRING value = ConfigText(gSetupConfig, key);
-    value.MakeNonNull();
-    return value;
-}
-
-// Present in setup.cfg, even with an empty value: a key that was only read has no buffer.
-bool ConfigPresent(const char* key)
-{
-    return gSetupConfig.Exists(key) && gSetupConfig[key].HasBuffer();
+    return ConfigText(gSetupConfig, key, "");
 }
 
 // The installation folder without a trailing separator, ready for a "\" and a relative name.
 STRING InstallFolder()
 {
-    STRING folder = gInstallDir;
+    STRING folder = WithoutTrailingSeparators(gInstallDir);
     folder.MakeNonNull();
-    folder.Strip('R', "\\/");
     return folder;
 }
 
@@ -120,7 +112,7 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
         entry.Write("DisplayIcon", (folder + "\\" + icon).Buffer);
     entry.Write("Publisher", PUBLISHER);
     entry.Write("URLInfoAbout", URLINFOABOUT);
-    entry.Write("AppName", KeyText("AppName").Buffer);
+    entry.Write("AppName", AppName().Buffer);
     entry.Write("Version", KeyText("AppVersion").Buffer);
     STRING command = "\"" + folder + "\\Setup.exe\" -remove \"" + iniKey + "\"";
     entry.Write("UninstallString", command.Buffer);
@@ -128,10 +120,10 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
     entry.Write("UninstallPath", gInstallDir.HasBuffer() ? gInstallDir.Buffer : "");
     entry.Write("UninstallRootClasses", rootClasses.HasBuffer() ? rootClasses.Buffer : "");
     entry.Write("UninstallProtect", KeyText("ProtectedFiles").Buffer);
-    if (ConfigPresent("AddToFirewall"))
+    if (ConfigPresent(gSetupConfig, "AddToFirewall"))
         entry.Write("UninstallFirewall", KeyText("AddToFirewall").Buffer);
     STRING email = KeyText("UninstallEmail");
-    if (ConfigPresent("UninstallEmail") && email.Find(";"))
+    if (ConfigPresent(gSetupConfig, "UninstallEmail") && email.Find(";"))
         entry.Write("UninstallEmail", email.Buffer);
     LOGIT("SETUP::WriteUninstallEntry %s written\n", iniKey.Text());
 }

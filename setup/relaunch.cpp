@@ -29,17 +29,14 @@ std::unique_ptr<MUTEXSEM> gUninstallMutex;
 STRING Comparable(const STRING& path)
 {
     STRING full = FILESYS::FullPath(path.Buffer);
-    FILENAME name;
-    name = full.HasBuffer() ? full : path;
-    return name;
+    return NormalisedPath(full.HasBuffer() ? full : path);
 }
 
 // A folder that did not exist before: CreateDirectory fails for a name that is taken, so no one
 // can have put anything into it beforehand.
 STRING MakeNewFolder(const STRING& temp)
 {
-    FILENAME parent;
-    parent = temp;
+    STRING parent = NormalisedPath(temp);
     for (int attempt = 0; attempt < NAMEATTEMPTS; ++attempt) {
         STRING folder;
         folder.Format("%s\\%s%lx-%x", parent.Buffer, RELAUNCHFOLDERPREFIX,

@@ -50,7 +50,8 @@ bool DecodeHexPairs(const STRING& text, STRING& bytes)
     return true;
 }
 
-void Admin(const STRING& request)
+// The administrative request keeps the exit code that the caller gave.
+void Admin(const STRING& request, int&)
 {
     if (!fpSetupHook || fpSetupHook(HOOK_ADMIN, request.Text()) == 0)
         return;
@@ -60,68 +61,66 @@ void Admin(const STRING& request)
         Info(IDS_ADMIN_PRINTER_REMOVED);
 }
 
-int WriteReg(const STRING& fields)
+void WriteReg(const STRING& fields, int& exitCode)
 {
     STRING bytes = ListField(fields, 2);
     char zero = 0;
     bytes.AppendBytes(&zero, 1);
     bool written = WriteBinary(fields, bytes);
+    exitCode = written ? 1 : 0;
     ReportWrite(written);
-    return written ? 1 : 0;
 }
 
-int WriteHexReg(const STRING& fields)
+void WriteHexReg(const STRING& fields, int& exitCode)
 {
     STRING bytes;
     bool written = DecodeHexPairs(ListField(fields, 2), bytes) && WriteBinary(fields, bytes);
+    exitCode = written ? 1 : 0;
     STRING quiet = ListField(fields, 3);
     if (quiet.AsInt() == 0)
         ReportWrite(written);
-    return written ? 1 : 0;
 }
 
-void DeleteReg(const STRING& fields)
+// Deleting reports nothing: the exit code stays as the caller gave it.
+void DeleteReg(const STRING& fields, int&)
 {
     REGISTRY key(HKEY_LOCAL_MACHINE, SCRIPTKEY, ListField(fields, 0).Text(), REGISTRY_CREATE);
     key.DeleteValue(ListField(fields, 1).Text());
 }
 
-int CopyFile(const STRING& fields)
+void CopyFile(const STRING& fields, int& exitCode)
 {
     FILENAME source(ListField(fields, 0));
     FILENAME target(ListField(fields, 1));
     bool overwrite = ListField(fields, 2).AsInt() != 0;
-    return source.Copy(target.Text(), overwrite) ? 1 : 0;
+    exitCode = source.Copy(target.Text(), overwrite) ? 1 : 0;
 }
 
-int DeleteFile(const STRING& fields) { return FILENAME(ListField(fields, 0)).Delete() ? 1 : 0; }
+void DeleteFile(const STRING& fields, int& exitCode)
+{
+    exitCode = FILENAME(ListField(fields, 0)).Delete() ? 1 : 0;
+}
+
+struct SCRIPTCOMMAND {
+    const char* name;
+    // Given the command's value; sets the exit code when the command reports one.
+    void (*run)(const STRING& value, int& exitCode);
+};
+
+// In the order of precedence: the first one the command line holds is the one that runs.
+const SCRIPTCOMMAND COMMANDS[] = {
+    {"ADMIN", Admin},         {"WRITEREG", WriteReg}, {"WRITEHEXREG", WriteHexReg},
+    {"DELETEREG", DeleteReg}, {"COPYFILE", CopyFile}, {"DELETEFILE", DeleteFile},
+};
 
 }  // namespace
 
 bool RunScriptCommand(int& exitCode)
 {
-    if (TestArgValue("ADMIN")) {
-        Admin(GetArgValue("ADMIN"));
-        return true;
-    }
-    if (TestArgValue("WRITEREG")) {
-        exitCode = WriteReg(GetArgValue("WRITEREG"));
-        return true;
-    }
-    if (TestArgValue("WRITEHEXREG")) {
-        exitCode = WriteHexReg(GetArgValue("WRITEHEXREG"));
-        return true;
-    }
-    if (TestArgValue("DELETEREG")) {
-        DeleteReg(GetArgValue("DELETEREG"));
-        return true;
-    }
-    if (TestArgValue("COPYFILE")) {
-        exitCode = CopyFile(GetArgValue("COPYFILE"));
-        return true;
-    }
-    if (TestArgValue("DELETEFILE")) {
-        exitCode = DeleteFile(GetArgValue("DELETEFILE"));
+    for (const SCRIPTCOMMAND& command : COMMANDS) {
+        if (!TestArgValue(command.name))
+            continue;
+        command.run(GetArgValue(command.name), exitCode);
         return true;
     }
     return false;

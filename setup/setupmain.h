@@ -5,6 +5,8 @@
 #include "wizard/steps.h"
 
 int AppMain(int argc, char** argv, char** envp);
+// The product's name from setup.cfg; empty, never the null text, when the key is missing.
+STRING AppName();
 int SetupMain();
 // The removal mode, given the program's own path: asks, moves the program out of the
 // installation folder and runs the uninstallation wizard from there. 0, or with "/QUIET" the

@@ -29,15 +29,11 @@ namespace {
 
 // The source that the shortcut assertions name.
 constexpr const char* SOURCE = "install";
-constexpr int USERPROGRAMS = 0;
-constexpr int DESKTOP = 8;
-constexpr int COMMONPROGRAMS = 10;
 
-STRING Value(const char* key, const char* defaultValue = nullptr)
+// A key's value as text; an absent key is empty, never the null text.
+STRING Value(const char* key)
 {
-    STRING value = ConfigText(gSetupConfig, key, defaultValue);
-    value.MakeNonNull();
-    return value;
+    return ConfigText(gSetupConfig, key, "");
 }
 
 // COM for the calling thread while it lives: every way out of the step gives it back.
@@ -72,10 +68,7 @@ STRING LibraryFile(const STRING& name)
 // A folder of the shell without its trailing backslash; no buffer when it is not known.
 STRING ShellFolder(int type)
 {
-    STRING folder = OSYS::GetSystemPath(type);
-    if (folder.HasBuffer())
-        folder.Strip('R', "\\");
-    return folder;
+    return WithoutTrailingSeparators(OSYS::GetSystemPath(type));
 }
 
 // A file can be made in the folder: the probe goes again when its handle closes.
@@ -102,8 +95,8 @@ struct PROGRAMFOLDERS {
 PROGRAMFOLDERS ProgramFolders()
 {
     PROGRAMFOLDERS folders;
-    folders.AllUsers = ShellFolder(COMMONPROGRAMS);
-    folders.User = ShellFolder(USERPROGRAMS);
+    folders.AllUsers = ShellFolder(OSYS::COMMONPROGRAMSFOLDER);
+    folders.User = ShellFolder(OSYS::PROGRAMSFOLDER);
     folders.AllUsersOffered = FolderWritable(folders.AllUsers);
     if (!folders.AllUsersOffered)
         folders.AllUsers = folders.User;
@@ -163,7 +156,10 @@ struct SAVED {
 
 class SHORTCUTMAKER {
 public:
-    SHORTCUTMAKER(bool groupWanted) : GroupWanted(groupWanted), Desktop(ShellFolder(DESKTOP)) {}
+    SHORTCUTMAKER(bool groupWanted)
+        : GroupWanted(groupWanted), Desktop(ShellFolder(OSYS::DESKTOPFOLDER))
+    {
+    }
 
     void Make(const STRING& items)
     {
@@ -263,7 +259,7 @@ STRING ItemList(const WANTED& wanted, const STRING& options, const STRING& deskt
         // Without an uninstall entry there is nothing for the shortcut to remove.
         if (ConfigNumber(gSetupConfig, "StartmenuUninstall", "0") != 0 && !iniKey.IsEmpty()) {
             STRING name = OSYS::GetStringFromResource(IDS_UNINSTALL_SHORTCUT);
-            name.Replace("$PROGRAM", Value("AppName").Buffer);
+            name.Replace("$PROGRAM", AppName().Buffer);
             items = AppendElement(items, UninstallItem(name, iniKey));
         }
     }
@@ -308,14 +304,14 @@ void WriteUninstallValues(SAVED saved)
 
 void AddFirewallExceptions(const STRING& options)
 {
-    if (!gSetupConfig.Exists("AddToFirewall") || !gSetupConfig["AddToFirewall"].HasBuffer())
+    if (!ConfigPresent(gSetupConfig, "AddToFirewall"))
         return;
     FIREWALL firewall;
     if (!firewall.boolUpAndRunning)
         return;
     STRINGARRAY programs = ConfigList(gSetupConfig, "AddToFirewall");
     for (int i = 0; i < programs.Count(); ++i) {
-        STRING name = FirewallName(options, programs[i], Value("AppName"));
+        STRING name = FirewallName(options, programs[i], AppName());
         firewall.AddApplication((gInstallDir + "\\" + programs[i]).Buffer, name.Buffer);
     }
 }

@@ -11,6 +11,7 @@
 #include "base/registry.h"
 #include "base/sysinfo.h"
 #include "frame/langmodule.h"
+#include "wizard/programgroup.h"
 #include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "services/firewall_win32.h"
@@ -29,13 +30,6 @@ constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
 constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* VARNOKEYS = "Postwarden";
-constexpr int PROGRAMSFOLDER = 0;
-constexpr int STARTUPFOLDER = 1;
-constexpr int APPDATAFOLDER = 5;
-constexpr int DESKTOPFOLDER = 8;
-constexpr int COMMONPROGRAMSFOLDER = 10;
-constexpr int COMMONSTARTUPFOLDER = 11;
-constexpr int COMMONAPPDATAFOLDER = 13;
 constexpr int PROGRESSSTEP = 5;
 constexpr unsigned PROGRESSPAUSEMS = 50;
 
@@ -139,13 +133,6 @@ void RemoveTree(const STRING& folder)
     OSYS::DeleteTree(folder, "*.*", true);
 }
 
-STRING WithoutTrailingSeparator(const STRING& path)
-{
-    FILENAME name;
-    name = path;
-    return name;
-}
-
 // The options page's choice: everything goes, the user's data included.
 bool RemoveEverythingChosen()
 {
@@ -242,21 +229,9 @@ void REMOVER::RemoveFiles()
     FILESYS::RemoveDir(Folder.Buffer);
 }
 
-// The start menu's own folders hold the groups of every product: a group recorded as one of them
-// (a hook may set any folder) loses its shortcuts, never its emptied neighbours or itself.
-bool IsSharedMenuFolder(const STRING& group)
-{
-    if (OSYS::IsProtectedFolder(group))
-        return true;
-    for (int type : {PROGRAMSFOLDER, STARTUPFOLDER, COMMONPROGRAMSFOLDER, COMMONSTARTUPFOLDER})
-        if (WithoutTrailingSeparator(OSYS::GetSystemPath(type)) == group)
-            return true;
-    return false;
-}
-
 void REMOVER::RemoveProgramGroup()
 {
-    STRING group = WithoutTrailingSeparator(Values.Startmenu);
+    STRING group = NormalisedPath(Values.Startmenu);
     if (group.IsEmpty() || !FILENAME(group).IsDirectory())
         return;
     ForEachElement(Values.StartmenuFiles, [&](const STRING& name) {
@@ -265,7 +240,8 @@ void REMOVER::RemoveProgramGroup()
         for (const char* extension : {".LNK", ".URL"})
             FILESYS::DeleteFile((group + "\\" + name + extension).Buffer);
     });
-    if (IsSharedMenuFolder(group)) {
+    // A hook may record any folder as the group, the start menu's own among them.
+    if (ProgramGroupRemoval(group) == GROUPREMOVAL::SHORTCUTS) {
         LOGIT("SETUP::UninstallWorker program group %s is a folder of the system, kept\n",
               group.Text());
         return;
@@ -280,7 +256,7 @@ void REMOVER::RemoveProgramGroup()
 
 void REMOVER::RemoveDesktopLinks()
 {
-    STRING desktop = WithoutTrailingSeparator(OSYS::GetSystemPath(DESKTOPFOLDER));
+    STRING desktop = NormalisedPath(OSYS::GetSystemPath(OSYS::DESKTOPFOLDER));
     if (desktop.IsEmpty())
         return;
     ForEachElement(Values.DesktopFiles, [&](const STRING& name) {
@@ -293,10 +269,10 @@ void REMOVER::RemoveDesktopLinks()
 bool IsOwnDataFolder(const STRING& folder, const STRING& company)
 {
     STRING own = company + "\\" + gUninstallKey;
-    STRING wanted = WithoutTrailingSeparator(folder);
-    for (int type : {APPDATAFOLDER, COMMONAPPDATAFOLDER}) {
+    STRING wanted = NormalisedPath(folder);
+    for (int type : {OSYS::APPDATAFOLDER, OSYS::COMMONAPPDATAFOLDER}) {
         STRING base = OSYS::GetSystemPath(type);
-        if (!base.IsEmpty() && WithoutTrailingSeparator(base + own) == wanted)
+        if (!base.IsEmpty() && NormalisedPath(base + own) == wanted)
             return true;
     }
     return false;

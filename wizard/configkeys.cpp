@@ -52,22 +52,34 @@ void FoldLanguageKeys(HASH& table, const char* suffix)
     JoinContinuations(table);
 }
 
-STRING& ConfigText(HASH& table, const char* key, const char* defaultValue)
+STRING ConfigText(const HASH& table, const char* key, const char* defaultValue)
 {
-    STRING& value = table[key];
+    STRING value = table.Value(key);
     if (defaultValue)
         value.SetIfNoBuffer(STRING(defaultValue));
     return value;
 }
 
-int ConfigNumber(HASH& table, const char* key, const char* defaultValue)
+int ConfigNumber(const HASH& table, const char* key, const char* defaultValue)
 {
     return ConfigText(table, key, defaultValue).AsInt();
 }
 
-bool ConfigFlag(HASH& table, const char* key, const char* defaultValue)
+bool ConfigFlag(const HASH& table, const char* key, const char* defaultValue)
 {
     return ConfigNumber(table, key, defaultValue) != 0;
+}
+
+bool ConfigPresent(const HASH& table, const char* key)
+{
+    return table.Value(key).HasBuffer();
+}
+
+void ConfigDefault(HASH& table, const char* key, const char* value)
+{
+    STRING& stored = table[key];
+    if (value)
+        stored.SetIfNoBuffer(STRING(value));
 }
 
 STRING ListField(const STRING& list, int index)
@@ -77,10 +89,10 @@ STRING ListField(const STRING& list, int index)
     return field;
 }
 
-STRINGARRAY ConfigList(HASH& table, const char* key, bool keepEmpty)
+STRINGARRAY ConfigList(const HASH& table, const char* key, bool keepEmpty)
 {
     STRINGARRAY elements(16);
-    const STRING& value = ConfigText(table, key);
+    STRING value = ConfigText(table, key);
     for (int i = 0;; ++i) {
         STRING element = value.Token(i, "|");
         if (!element.HasBuffer())

@@ -10,14 +10,20 @@
 // "name" in index order and removed.
 void FoldLanguageKeys(HASH& table, const char* suffix);
 
-// The readers give an absent key its default and store it, so that later readers and the
-// hooks see the value that was used. A key without a default reads as it stands.
-STRING& ConfigText(HASH& table, const char* key, const char* defaultValue = nullptr);
+// The readers never add a key: an absent key, or one without value, reads as the default
+// (or as a text without buffer when there is none), and the table stays as it was.
+STRING ConfigText(const HASH& table, const char* key, const char* defaultValue = nullptr);
 // Leading digits with an optional sign; empty or non-numeric is 0.
-int ConfigNumber(HASH& table, const char* key, const char* defaultValue = nullptr);
-bool ConfigFlag(HASH& table, const char* key, const char* defaultValue = nullptr);
+int ConfigNumber(const HASH& table, const char* key, const char* defaultValue = nullptr);
+bool ConfigFlag(const HASH& table, const char* key, const char* defaultValue = nullptr);
 // The elements between "|", by index from 0 until none is left; empty ones skipped unless asked.
-STRINGARRAY ConfigList(HASH& table, const char* key, bool keepEmpty = false);
+STRINGARRAY ConfigList(const HASH& table, const char* key, bool keepEmpty = false);
+// The key stands in the table with a value, even an empty one.
+bool ConfigPresent(const HASH& table, const char* key);
+// Stores value for a key that is absent or has none, so that the readers after it (hooks among
+// them) see the value that was used; a key that has a value keeps it. A null value makes the
+// key present without value.
+void ConfigDefault(HASH& table, const char* key, const char* value);
 // The fields of a "|" list taken by index; a missing field is empty.
 STRING ListField(const STRING& list, int index);
 

@@ -156,6 +156,34 @@ TEST_F(FilenameTest, AssignmentNormalisesWithoutExpanding)
     EXPECT_EQ(Str(copy), "C:");
 }
 
+TEST(PathForms, TrailingSeparatorsGoAndNormalisingTurnsSlashes)
+{
+    struct FORMS {
+        const char* input;
+        const char* withoutTrailing;
+        const char* normalised;
+    } cases[] = {
+        {"C:\\", "C:", "C:"},
+        {"C:\\a\\", "C:\\a", "C:\\a"},
+        {"\\\\server\\share\\", "\\\\server\\share", "\\\\server\\share"},
+        {"", "", ""},
+        {"/", "", ""},
+        {"C:\\a/\\/", "C:\\a", "C:\\a"},
+        {"C:/a/b", "C:/a/b", "C:\\a\\b"},
+        {"C:\\a b ", "C:\\a b ", "C:\\a b "},
+    };
+    for (const FORMS& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Str(WithoutTrailingSeparators(STRING(c.input))), c.withoutTrailing);
+        EXPECT_EQ(Str(NormalisedPath(STRING(c.input))), c.normalised);
+        FILENAME assigned;
+        assigned = c.input;
+        EXPECT_EQ(Str(assigned), c.normalised) << "the form a FILENAME takes";
+    }
+    EXPECT_FALSE(WithoutTrailingSeparators(STRING()).HasBuffer());
+    EXPECT_FALSE(NormalisedPath(STRING()).HasBuffer());
+}
+
 TEST_F(FilenameTest, NameAndPathParts)
 {
     struct PARTS {

@@ -98,6 +98,16 @@ TEST(Hash, ReadingAnAbsentKeyAddsItExistsDoesNot)
     EXPECT_EQ(h.FindKey("nothing"), -1);
 }
 
+TEST(Hash, ValueCopiesWithoutAddingAKey)
+{
+    HASH h{STRING("Key=first\nKEY=second\nEmpty=\n")};
+    EXPECT_EQ(Str(h.Value("key")), "first");
+    EXPECT_TRUE(h.Value("Empty").HasBuffer());
+    EXPECT_FALSE(h.Value("Missing").HasBuffer());
+    EXPECT_EQ(h.Count(), 3);
+    EXPECT_FALSE(h.Exists("Missing"));
+}
+
 TEST(Hash, InsertionKeepsKeysSortedAndRemoveTakesTheValueAlong)
 {
     HASH h;
@@ -156,6 +166,7 @@ TEST(Hash, LookupsAgreeWithALinearScanOverDuplicates)
                 break;
             }
         EXPECT_EQ(Str(h[key.c_str()]), first);
+        EXPECT_EQ(Str(h.Value(key.c_str())), first);
         int linear = 0;
         while (linear < h.Count() && ombix_stricmp(keys[linear]->Text(), key.c_str()) < 0)
             ++linear;

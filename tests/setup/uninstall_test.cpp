@@ -32,8 +32,6 @@ using UNINSTALLRUN::FilesBelow;
 
 namespace {
 
-constexpr int APPDATAFOLDER = 5;
-constexpr int COMMONAPPDATAFOLDER = 13;
 
 void Touch(const fs::path& file)
 {
@@ -180,13 +178,13 @@ TEST_F(Removal, TheProductsDataFolderGoesOnlyFromItsOwnPlace)
     };
     std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
     const DATACASE cases[] = {
-        {"the user's application data", "OmbixRemovalData-" + unique, "Ombix", APPDATAFOLDER, true},
+        {"the user's application data", "OmbixRemovalData-" + unique, "Ombix", OSYS::APPDATAFOLDER, true},
         {"the common application data", "OmbixRemovalCommon-" + unique, "Ombix",
-         COMMONAPPDATAFOLDER, true},
+         OSYS::COMMONAPPDATAFOLDER, true},
         {"a key of the other company in lower case", "postwardenRemoval-" + unique, "Varno",
-         APPDATAFOLDER, true},
+         OSYS::APPDATAFOLDER, true},
         {"the other company's place for an ordinary key", "OmbixRemovalVarno-" + unique, "Varno",
-         APPDATAFOLDER, false},
+         OSYS::APPDATAFOLDER, false},
         {"anywhere else", "OmbixRemovalElse-" + unique, "Ombix", -1, false},
     };
     for (const DATACASE& c : cases) {

@@ -73,10 +73,13 @@ TEST(ConfigReaders, DefaultsAreStoredAndKindsRead)
     HASH table = Table({{"Number", "-12abc"}, {"Empty", ""}, {"List", "a||b|"}, {"Flag", "2"}});
     EXPECT_EQ(ConfigNumber(table, "Number"), -12);
     EXPECT_EQ(ConfigNumber(table, "Empty", "7"), 0);
+    // Reading stores nothing: the defaults that later readers rely on are stored explicitly.
+    ConfigDefault(table, "Absent", "7");
     EXPECT_EQ(ConfigNumber(table, "Absent", "7"), 7);
     EXPECT_STREQ(table["Absent"].Text(), "7");
     EXPECT_TRUE(ConfigFlag(table, "Flag"));
     EXPECT_FALSE(ConfigFlag(table, "NoFlag", "0"));
+    ConfigDefault(table, "Missing", nullptr);
     EXPECT_FALSE(ConfigText(table, "Missing").HasBuffer());
     EXPECT_TRUE(table.Exists("Missing"));
 
@@ -90,6 +93,63 @@ TEST(ConfigReaders, DefaultsAreStoredAndKindsRead)
     EXPECT_STREQ(ListField(fields, 1).Text(), "Name");
     EXPECT_TRUE(ListField(fields, 2).HasBuffer());
     EXPECT_EQ(ListField(fields, 2).Length(), 0);
+}
+
+TEST(ConfigReaders, ReadingNeverAddsAKeyAndOnlyTheExplicitDefaultDoes)
+{
+    const ENTRIES stored = {{"Text", "a"}, {"Empty", ""}, {"Number", "12"}, {"List", "x||y"}};
+    struct CASE {
+        const char* name;
+        STRING (*read)(const HASH& table);
+        const char* seen; // null: a text without buffer
+    } cases[] = {
+        {"absent text", [](const HASH& t) { return ConfigText(t, "Absent"); }, nullptr},
+        {"absent text with default",
+         [](const HASH& t) { return ConfigText(t, "Absent", "d"); }, "d"},
+        {"present text ignores the default",
+         [](const HASH& t) { return ConfigText(t, "Text", "d"); }, "a"},
+        {"an empty value is no absent one",
+         [](const HASH& t) { return ConfigText(t, "Empty", "d"); }, ""},
+        {"absent number", [](const HASH& t) { return STRING(ConfigNumber(t, "Absent", "5")); },
+         "5"},
+        {"absent flag", [](const HASH& t) { return STRING(int(ConfigFlag(t, "Absent"))); }, "0"},
+        {"absent list",
+         [](const HASH& t) { return STRING(ConfigList(t, "Absent", true).Count()); }, "0"},
+        {"present list", [](const HASH& t) { return STRING(ConfigList(t, "List").Count()); }, "2"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        HASH table = Table(stored);
+        STRING seen = c.read(table);
+        if (c.seen)
+            EXPECT_STREQ(seen.Text(), c.seen);
+        else
+            EXPECT_FALSE(seen.HasBuffer());
+        EXPECT_EQ(Entries(table), stored);
+    }
+
+    struct DEFAULTCASE {
+        const char *name, *key, *value;
+        ENTRIES after;
+    } defaults[] = {
+        {"an absent key takes the default", "Absent", "d",
+         {{"Absent", "d"}, {"Empty", ""}, {"Text", "a"}}},
+        {"a present key keeps its value", "Text", "d", {{"Empty", ""}, {"Text", "a"}}},
+        {"an empty value stays empty", "Empty", "d", {{"Empty", ""}, {"Text", "a"}}},
+    };
+    for (const DEFAULTCASE& c : defaults) {
+        SCOPED_TRACE(c.name);
+        HASH table = Table({{"Text", "a"}, {"Empty", ""}});
+        ConfigDefault(table, c.key, c.value);
+        EXPECT_EQ(Entries(table), c.after);
+        EXPECT_STREQ(ConfigText(table, c.key).Text(), c.after.at(c.key).c_str());
+    }
+    HASH table = Table({{"Text", "a"}});
+    ConfigDefault(table, "Declared", nullptr);
+    EXPECT_TRUE(table.Exists("Declared"));
+    EXPECT_FALSE(ConfigText(table, "Declared").HasBuffer());
+    ConfigDefault(table, "Declared", "later");
+    EXPECT_STREQ(ConfigText(table, "Declared").Text(), "later") << "a key without value takes one";
 }
 
 TEST(DefaultInstallDir, EarlierFolderThenStarFormThenProgramFiles)
