@@ -357,11 +357,14 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void WaitForWorker(void* thread)
 {
-    HANDLE handle = thread;
+    SCOPEDTHREAD worker(thread);
+    HANDLE handle = worker.Get();
     while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) ==
            WAIT_OBJECT_0 + 1) {
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    OSYS::WaitThread(thread, 0);
+    // A thread that has not ended (the wait above failed) keeps running; its handle goes with
+    // the owner.
+    static_cast<void>(OSYS::WaitThread(worker, 0));
 }

@@ -82,5 +82,6 @@ private:
 constexpr UINT WMU_FOCUSCHILD = WM_USER + 9;
 
 // Waits for a page's worker thread (copying, removal) to end while answering the messages it
-// sends to this thread's windows; posted messages wait for the next page's loop.
+// sends to this thread's windows; posted messages wait for the next page's loop. The thread's
+// handle from OSYS::CreateThread is the wait's to close, also when the wait fails.
 void WaitForWorker(void* thread);

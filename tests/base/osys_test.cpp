@@ -105,10 +105,10 @@ TEST(MutexSem, RecursiveOwnerMustReleaseAsOftenAsItObtained)
     ASSERT_TRUE(m.Obtain());
     ASSERT_TRUE(m.Obtain(0));
     m.Release();
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 0);  // still held once
     m.Release();
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 1);
 }
 
@@ -117,7 +117,7 @@ TEST(MutexSem, InitiallyOwned)
     MUTEXSEM m(true);
     SHARED s;
     s.mutex = &m;
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 0);
     m.Release();
 }
