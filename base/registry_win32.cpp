@@ -61,7 +61,9 @@ void REGISTRY::Open(HKEY root, const char* basekey, const char* subkey, int mode
     KeyPath = JoinKeyPath(basekey, subkey);
     LONG rc = ERROR_INVALID_PARAMETER;
     switch (mode) {
-    case REGISTRY_READ: rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ, hKey.Receive()); break;
+    case REGISTRY_READ:
+        rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ, hKey.Receive());
+        break;
     case REGISTRY_WRITE:
         rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ | KEY_WRITE, hKey.Receive());
         break;
@@ -81,8 +83,9 @@ bool REGISTRY::Read(const char* value, STRING& data)
 {
     std::vector<BYTE> buffer(2048);
     DWORD type = 0, size = DWORD(buffer.size());
-    LONG rc = hKey.IsValid() ? RegQueryValueExA(hKey.Get(), value, nullptr, &type, buffer.data(), &size)
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid()
+                  ? RegQueryValueExA(hKey.Get(), value, nullptr, &type, buffer.data(), &size)
+                  : ERROR_INVALID_HANDLE;
     while (rc == ERROR_MORE_DATA) {
         buffer.resize(size);
         rc = RegQueryValueExA(hKey.Get(), value, nullptr, &type, buffer.data(), &size);
@@ -104,8 +107,8 @@ bool REGISTRY::Read(const char* value, void* buffer, DWORD* size)
     DWORD capacity = size ? *size : 0;
     DWORD type = 0, got = capacity;
     LONG rc = hKey.IsValid() && size ? RegQueryValueExA(hKey.Get(), value, nullptr, &type,
-                                              static_cast<BYTE*>(buffer), &got)
-                           : ERROR_INVALID_HANDLE;
+                                                        static_cast<BYTE*>(buffer), &got)
+                                     : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Read key=%s, ok=%d, error=%d\n", Name(value), int(rc == ERROR_SUCCESS),
                int(rc));
     if (rc != ERROR_SUCCESS)
@@ -119,9 +122,9 @@ bool REGISTRY::Read(const char* value, void* buffer, DWORD* size)
 bool REGISTRY::Write(const char* value, const char* text)
 {
     const char* t = text ? text : "";
-    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_SZ, reinterpret_cast<const BYTE*>(t),
-                                    DWORD(strlen(t)))
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_SZ,
+                                              reinterpret_cast<const BYTE*>(t), DWORD(strlen(t)))
+                             : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write String value= %s; data=%s, error=%08x\n", Name(value), t,
                unsigned(rc));
     return rc == ERROR_SUCCESS;
@@ -129,18 +132,19 @@ bool REGISTRY::Write(const char* value, const char* text)
 
 bool REGISTRY::Write(const char* value, const void* bytes, DWORD length)
 {
-    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_BINARY, static_cast<const BYTE*>(bytes),
-                                    length)
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_BINARY,
+                                              static_cast<const BYTE*>(bytes), length)
+                             : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write binary value= %s, error=%08x\n", Name(value), unsigned(rc));
     return rc == ERROR_SUCCESS;
 }
 
 bool REGISTRY::WriteNumber(const char* value, DWORD number)
 {
-    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                                    sizeof(number))
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid()
+                  ? RegSetValueExA(hKey.Get(), value, 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE*>(&number), sizeof(number))
+                  : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write DWORD value= %s; data=%ld, error=%08x\n", Name(value),
                long(number), unsigned(rc));
     return rc == ERROR_SUCCESS;
