@@ -60,11 +60,8 @@ bool StartProgram(const char* program, const char* arguments, const char* window
                   bool wait);
 
 // The owner of a thread's handle from OSYS::CreateThread.
-struct THREADTRAITS {
-    using HANDLETYPE = void*;
-    static HANDLETYPE NullHandle() { return nullptr; }
-    static bool IsValid(HANDLETYPE handle) { return handle != nullptr; }
-    static bool Close(HANDLETYPE handle) { return OSYS::CloseThread(handle); }
+struct THREADTRAITS : NULLISNOTHING<void*> {
+    static bool Close(void* handle) { return OSYS::CloseThread(handle); }
 };
 using SCOPEDTHREAD = GENERICSCOPEDHANDLE<THREADTRAITS>;
 

@@ -72,3 +72,11 @@ public:
 private:
     HANDLETYPE Handle = TRAITS::NullHandle();
 };
+
+// The part of the traits for the many kinds whose "nothing" is null.
+template <class H>
+struct NULLISNOTHING {
+    using HANDLETYPE = H;
+    static HANDLETYPE NullHandle() { return nullptr; }
+    static bool IsValid(HANDLETYPE handle) { return handle != nullptr; }
+};

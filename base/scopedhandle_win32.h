@@ -7,10 +7,7 @@
 #include "base/scopedhandle.h"
 
 // Processes, threads, events and mutexes: the system's "nothing" is null.
-struct KERNELHANDLETRAITS {
-    using HANDLETYPE = HANDLE;
-    static HANDLETYPE NullHandle() { return nullptr; }
-    static bool IsValid(HANDLETYPE handle) { return handle != nullptr; }
+struct KERNELHANDLETRAITS : NULLISNOTHING<HANDLE> {
     static bool Close(HANDLETYPE handle) { return CloseHandle(handle) != FALSE; }
 };
 
@@ -34,27 +31,18 @@ struct FINDHANDLETRAITS {
 };
 
 // An opened registry key; the predefined roots (HKEY_LOCAL_MACHINE, ...) are never owned.
-struct REGKEYTRAITS {
-    using HANDLETYPE = HKEY;
-    static HANDLETYPE NullHandle() { return nullptr; }
-    static bool IsValid(HANDLETYPE handle) { return handle != nullptr; }
+struct REGKEYTRAITS : NULLISNOTHING<HKEY> {
     static bool Close(HANDLETYPE handle) { return RegCloseKey(handle) == ERROR_SUCCESS; }
 };
 
-struct MODULETRAITS {
-    using HANDLETYPE = HMODULE;
-    static HANDLETYPE NullHandle() { return nullptr; }
-    static bool IsValid(HANDLETYPE handle) { return handle != nullptr; }
+struct MODULETRAITS : NULLISNOTHING<HMODULE> {
     static bool Close(HANDLETYPE handle) { return FreeLibrary(handle) != FALSE; }
 };
 
 // One reference to a COM interface, given back with Release.
 template <class T>
-struct COMTRAITS {
-    using HANDLETYPE = T*;
-    static HANDLETYPE NullHandle() { return nullptr; }
-    static bool IsValid(HANDLETYPE pointer) { return pointer != nullptr; }
-    static bool Close(HANDLETYPE pointer)
+struct COMTRAITS : NULLISNOTHING<T*> {
+    static bool Close(T* pointer)
     {
         pointer->Release();
         return true;
