@@ -7,6 +7,7 @@
 // registers one for the test's thread, or for every process of the Wine prefix.
 
 #include "base/scopedhandle_win32.h"
+#include "log/win32api.h"
 
 struct INetFwProfile;
 
