@@ -7,6 +7,7 @@
 #include "base/registry.h"
 #include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
+#include "check/distcheck.h"
 #include "frame/approot.h"
 #include "frame/langmodule.h"
 #include "hooks/hookchoice.h"
@@ -365,6 +366,12 @@ int AppMain(int argc, char** argv, char**)
     OMBIXAPP::Init(self, "setup", "1.00");
     if (TestArg("AUTODIR"))
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
+    // The maker's check reads the folder an installation would read, and touches nothing: no
+    // hook library is loaded for it.
+    if (TestArg("CHECK") || TestArgValue("CHECK")) {
+        STRING report = TestArgValue("CHECK") ? GetArgValue("CHECK") : STRING();
+        return RunCheck(".", report.HasBuffer() ? report.Buffer : "");
+    }
     BeginQuietRun();
 
     SCOPEDMODULE hookLibrary(LoadLibraryA("SETUPHOOK"));
