@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 
 namespace {
@@ -72,31 +73,25 @@ bool SameFile(const char* a, const char* b)
         return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     };
-    HANDLE ha = open(a);
-    HANDLE hb = open(b);
+    SCOPEDFILE ha(open(a));
+    SCOPEDFILE hb(open(b));
     BY_HANDLE_FILE_INFORMATION ia{}, ib{};
-    bool same = ha != INVALID_HANDLE_VALUE && hb != INVALID_HANDLE_VALUE &&
-                GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib) &&
-                ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-                ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-    if (ha != INVALID_HANDLE_VALUE)
-        CloseHandle(ha);
-    if (hb != INVALID_HANDLE_VALUE)
-        CloseHandle(hb);
-    return same;
+    return ha.IsValid() && hb.IsValid() && GetFileInformationByHandle(ha.Get(), &ia) &&
+           GetFileInformationByHandle(hb.Get(), &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool ListDirectory(const char* directory, const char* pattern, ENTRYVISITOR visit, void* context)
 {
     STRING search = STRING(directory) + "\\" + pattern;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(search.Buffer, &data);
-    if (find == INVALID_HANDLE_VALUE)
+    SCOPEDFIND find(FindFirstFileA(search.Buffer, &data));
+    if (!find.IsValid())
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     do
         visit({data.cFileName, int(data.dwFileAttributes)}, context);
-    while (FindNextFileA(find, &data));
-    FindClose(find);
+    while (FindNextFileA(find.Get(), &data));
     return true;
 }
 

@@ -16,6 +16,15 @@ bool OSYS::PerformanceCounter(int64_t* counter, int64_t* frequency)
     return PLATFORM::PerformanceCounter(counter, frequency);
 }
 
+bool OSYS::WaitThread(SCOPEDTHREAD& thread, int timeoutMs)
+{
+    if (!WaitThread(thread.Get(), timeoutMs))
+        return false;
+    // The ended thread's handle is closed already; the owner must not close it again.
+    static_cast<void>(thread.Take());
+    return true;
+}
+
 int64_t OSYS::Milliseconds(bool reset)
 {
     int64_t counter = 0, frequency = 0;

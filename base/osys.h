@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/scopedhandle.h"
+
 // Filled by OSYS::StartProgram on request; the caller closes both handles.
 struct PROCESSINFO {
     void* hProcess = nullptr;
@@ -36,10 +38,14 @@ bool StartProgram(const char* program, const char* arguments, const char* workin
 // Opens the file with its associated program. Windows only.
 bool OpenDocument(void* ownerWindow, const char* file);
 
-// Starts the function through the run-time library; null when it could not be started.
-void* CreateThread(THREADFUNCTION function, void* argument);
-// True when the thread ended within the time (its handle is then closed).
-bool WaitThread(void* hthread, int timeoutMs);
+// Starts the function through the run-time library; null when it could not be started. The
+// caller owns the handle: WaitThread closes it when the thread ended, CloseThread otherwise.
+[[nodiscard]] void* CreateThread(THREADFUNCTION function, void* argument);
+// True when the thread ended within the time (its handle is then closed); false leaves the
+// handle open and the caller's to close.
+[[nodiscard]] bool WaitThread(void* hthread, int timeoutMs);
+// Lets the handle go without waiting; a thread still running goes on.
+bool CloseThread(void* hthread);
 
 // Flushes the stream and, when that succeeds, commits the file to disk.
 bool CommitStream(FILE* f);
@@ -52,6 +58,18 @@ int StartProgramExitCode(const char* program, const char* arguments,
 // The start without working directory. Windows only.
 bool StartProgram(const char* program, const char* arguments, const char* windowTitle,
                   bool wait);
+
+// The owner of a thread's handle from OSYS::CreateThread.
+struct THREADTRAITS : NULLISNOTHING<void*> {
+    static bool Close(void* handle) { return OSYS::CloseThread(handle); }
+};
+using SCOPEDTHREAD = GENERICSCOPEDHANDLE<THREADTRAITS>;
+
+namespace OSYS {
+// WaitThread for an owned thread: the owner is empty when the thread ended and still holds the
+// handle (closing it at its end) when it did not.
+[[nodiscard]] bool WaitThread(SCOPEDTHREAD& thread, int timeoutMs);
+}
 
 namespace OMBIXAPP {
 // The framework's per-thread start-up; thread bodies call it first.

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -38,16 +39,26 @@ struct EVENT {
 
 EVENT* Event(void* handle) { return static_cast<EVENT*>(handle); }
 
+// Shared by the thread's body and the handle's owner; the last of the two to let go frees it,
+// so a handle closed without a successful wait frees it when the thread ends.
 struct THREAD {
     pthread_t id;
     THREADFUNCTION function;
     void* argument;
+    std::atomic<int> users{2};
 };
+
+void LetGo(THREAD* t)
+{
+    if (--t->users == 0)
+        delete t;
+}
 
 void* ThreadBody(void* p)
 {
     THREAD* t = static_cast<THREAD*>(p);
     t->function(t->argument);
+    LetGo(t);
     return nullptr;
 }
 
@@ -203,8 +214,18 @@ bool OSYS::WaitThread(void* hthread, int timeoutMs)
         }
         return false;
     }
-    delete t;
+    LetGo(t);
     return true;
+}
+
+bool OSYS::CloseThread(void* hthread)
+{
+    if (!hthread)
+        return false;
+    THREAD* t = static_cast<THREAD*>(hthread);
+    bool ok = pthread_detach(t->id) == 0;
+    LetGo(t);
+    return ok;
 }
 
 bool OSYS::CommitStream(FILE* f)

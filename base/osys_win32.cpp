@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "base/scopedhandle_win32.h"
 #include "log/ombix.h"
 #include "log/platform.h"
 
@@ -129,6 +130,7 @@ bool OSYS::StartProgram(const char* program, const char* arguments, const char* 
     BOOL rc = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              workingDirectory, &startup, &process);
     LOGIT("OSYS::StartProgram rc= %d\n", int(rc));
+    SCOPEDHANDLE processHandle(process.hProcess), threadHandle(process.hThread);
     if (!rc) {
         LOGIT("OSYS::StartProgram getlasterrorstring returned %s\n", LastErrorText().c_str());
         LOGIT("StartProgram done ok= %d\n", 0);
@@ -140,13 +142,10 @@ bool OSYS::StartProgram(const char* program, const char* arguments, const char* 
             ReadExitCode(process.hProcess, exitCode);
     }
     if (info) {
-        info->hProcess = process.hProcess;
-        info->hThread = process.hThread;
+        info->hProcess = processHandle.Take();
+        info->hThread = threadHandle.Take();
         info->ProcessId = process.dwProcessId;
         info->ThreadId = process.dwThreadId;
-    } else {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
     }
     LOGIT("StartProgram done ok= %d\n", 1);
     return true;
@@ -204,6 +203,8 @@ bool OSYS::WaitThread(void* hthread, int timeoutMs)
     CloseHandle(hthread);
     return true;
 }
+
+bool OSYS::CloseThread(void* hthread) { return hthread && CloseHandle(hthread) != FALSE; }
 
 bool OSYS::CommitStream(FILE* f)
 {

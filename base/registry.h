@@ -4,13 +4,14 @@
 
 #include "log/win32api.h"
 
+#include "base/scopedhandle_win32.h"
 #include "base/strings.h"
 
 enum { REGISTRY_READ = 256, REGISTRY_WRITE = 257, REGISTRY_CREATE = 258 };
 
 class REGISTRY {
 public:
-    HKEY hKey = nullptr;
+    SCOPEDKEY hKey;
     HKEY hRoot = nullptr;
     STRING KeyPath;
 
@@ -22,7 +23,7 @@ public:
     REGISTRY(const REGISTRY&) = delete;
     REGISTRY& operator=(const REGISTRY&) = delete;
 
-    bool IsOpen() const { return hKey != nullptr; }
+    bool IsOpen() const { return hKey.IsValid(); }
     bool Read(const char* value, STRING& data);
     // size in: the buffer's size; out: the data's size.
     bool Read(const char* value, void* buffer, DWORD* size);

@@ -43,7 +43,7 @@ REGISTRY::REGISTRY(const char* app, const char* basekey, INT_PTR user)
     bool plainName = !app || app[0] != '<';
     ASSERT(plainName, "app[0]!='<'", SOURCE, __LINE__, app);
     Open(RootFor(user), basekey, app, REGISTRY_CREATE);
-    if (!hKey)
+    if (!IsOpen())
         LOGITLEVEL(2, "REGISTRY::Constructor failed for app=%s, basekey=%s, user=%d\n",
                    app ? app : "<NULL>", basekey ? basekey : "<NULL>", int(user));
 }
@@ -53,7 +53,7 @@ REGISTRY::REGISTRY(HKEY root, const char* basekey, const char* subkey, int mode)
     Open(root, basekey, subkey, mode);
 }
 
-REGISTRY::~REGISTRY() { Close(); }
+REGISTRY::~REGISTRY() = default;
 
 void REGISTRY::Open(HKEY root, const char* basekey, const char* subkey, int mode)
 {
@@ -61,18 +61,21 @@ void REGISTRY::Open(HKEY root, const char* basekey, const char* subkey, int mode
     KeyPath = JoinKeyPath(basekey, subkey);
     LONG rc = ERROR_INVALID_PARAMETER;
     switch (mode) {
-    case REGISTRY_READ: rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ, &hKey); break;
+    case REGISTRY_READ:
+        rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ, hKey.Receive());
+        break;
     case REGISTRY_WRITE:
-        rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ | KEY_WRITE, &hKey);
+        rc = RegOpenKeyExA(root, KeyPath.Buffer, 0, KEY_READ | KEY_WRITE, hKey.Receive());
         break;
     case REGISTRY_CREATE:
         rc = RegCreateKeyExA(root, KeyPath.Buffer, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr);
+                             KEY_READ | KEY_WRITE, nullptr, hKey.Receive(), nullptr);
         break;
     default: ASSERT(false, "FALSE", SOURCE, __LINE__); break;
     }
+    // A failed open leaves no key to close.
     if (rc != ERROR_SUCCESS)
-        hKey = nullptr;
+        static_cast<void>(hKey.Take());
     LOGITLEVEL(2, "REGISTRY::Open key=%s, mode=%d, error=%d\n", KeyPath.Text(), mode, int(rc));
 }
 
@@ -80,11 +83,12 @@ bool REGISTRY::Read(const char* value, STRING& data)
 {
     std::vector<BYTE> buffer(2048);
     DWORD type = 0, size = DWORD(buffer.size());
-    LONG rc = hKey ? RegQueryValueExA(hKey, value, nullptr, &type, buffer.data(), &size)
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid()
+                  ? RegQueryValueExA(hKey.Get(), value, nullptr, &type, buffer.data(), &size)
+                  : ERROR_INVALID_HANDLE;
     while (rc == ERROR_MORE_DATA) {
         buffer.resize(size);
-        rc = RegQueryValueExA(hKey, value, nullptr, &type, buffer.data(), &size);
+        rc = RegQueryValueExA(hKey.Get(), value, nullptr, &type, buffer.data(), &size);
     }
     LOGITLEVEL(2, "REGISTRY::Read key=%s, ok=%d, error=%d\n", Name(value), int(rc == ERROR_SUCCESS),
                int(rc));
@@ -102,9 +106,9 @@ bool REGISTRY::Read(const char* value, void* buffer, DWORD* size)
 {
     DWORD capacity = size ? *size : 0;
     DWORD type = 0, got = capacity;
-    LONG rc = hKey && size ? RegQueryValueExA(hKey, value, nullptr, &type,
-                                              static_cast<BYTE*>(buffer), &got)
-                           : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() && size ? RegQueryValueExA(hKey.Get(), value, nullptr, &type,
+                                                        static_cast<BYTE*>(buffer), &got)
+                                     : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Read key=%s, ok=%d, error=%d\n", Name(value), int(rc == ERROR_SUCCESS),
                int(rc));
     if (rc != ERROR_SUCCESS)
@@ -118,9 +122,9 @@ bool REGISTRY::Read(const char* value, void* buffer, DWORD* size)
 bool REGISTRY::Write(const char* value, const char* text)
 {
     const char* t = text ? text : "";
-    LONG rc = hKey ? RegSetValueExA(hKey, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(t),
-                                    DWORD(strlen(t)))
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_SZ,
+                                              reinterpret_cast<const BYTE*>(t), DWORD(strlen(t)))
+                             : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write String value= %s; data=%s, error=%08x\n", Name(value), t,
                unsigned(rc));
     return rc == ERROR_SUCCESS;
@@ -128,18 +132,19 @@ bool REGISTRY::Write(const char* value, const char* text)
 
 bool REGISTRY::Write(const char* value, const void* bytes, DWORD length)
 {
-    LONG rc = hKey ? RegSetValueExA(hKey, value, 0, REG_BINARY, static_cast<const BYTE*>(bytes),
-                                    length)
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() ? RegSetValueExA(hKey.Get(), value, 0, REG_BINARY,
+                                              static_cast<const BYTE*>(bytes), length)
+                             : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write binary value= %s, error=%08x\n", Name(value), unsigned(rc));
     return rc == ERROR_SUCCESS;
 }
 
 bool REGISTRY::WriteNumber(const char* value, DWORD number)
 {
-    LONG rc = hKey ? RegSetValueExA(hKey, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                                    sizeof(number))
-                   : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid()
+                  ? RegSetValueExA(hKey.Get(), value, 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE*>(&number), sizeof(number))
+                  : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::Write DWORD value= %s; data=%ld, error=%08x\n", Name(value),
                long(number), unsigned(rc));
     return rc == ERROR_SUCCESS;
@@ -147,7 +152,7 @@ bool REGISTRY::WriteNumber(const char* value, DWORD number)
 
 bool REGISTRY::DeleteValue(const char* value)
 {
-    LONG rc = hKey ? RegDeleteValueA(hKey, value) : ERROR_INVALID_HANDLE;
+    LONG rc = hKey.IsValid() ? RegDeleteValueA(hKey.Get(), value) : ERROR_INVALID_HANDLE;
     LOGITLEVEL(2, "REGISTRY::delete value= %s, error=%d\n", Name(value), int(rc));
     return rc == ERROR_SUCCESS;
 }
@@ -155,19 +160,13 @@ bool REGISTRY::DeleteValue(const char* value)
 bool REGISTRY::DeleteKey(const char* subkey, bool recursive)
 {
     LONG rc = ERROR_INVALID_HANDLE;
-    if (hKey)
-        rc = recursive ? LONG(SHDeleteKeyA(hKey, subkey)) : RegDeleteKeyA(hKey, subkey);
+    if (hKey.IsValid())
+        rc = recursive ? LONG(SHDeleteKeyA(hKey.Get(), subkey)) : RegDeleteKeyA(hKey.Get(), subkey);
     LOGITLEVEL(2, "REGISTRY::delete key= %s, error=%d\n", subkey ? subkey : "<NULL>", int(rc));
     return rc == ERROR_SUCCESS;
 }
 
-void REGISTRY::Close()
-{
-    if (!hKey)
-        return;
-    RegCloseKey(hKey);
-    hKey = nullptr;
-}
+void REGISTRY::Close() { hKey.Close(); }
 
 DLLINTERFACE::DLLINTERFACE(const char* library, const char* function)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/registry.h"
+#include "base/scopedhandle_win32.h"
 #include "log/platform.h"
 
 namespace {
@@ -51,14 +52,14 @@ bool FolderOf(int type, SHELLFOLDER* folder)
 
 STRING ReadFolder(const SHELLFOLDER& folder, LONG* rc)
 {
-    HKEY key;
-    *rc = RegOpenKeyExA(folder.root, folder.key, 0, KEY_READ, &key);
+    SCOPEDKEY key;
+    *rc = RegOpenKeyExA(folder.root, folder.key, 0, KEY_READ, key.Receive());
     if (*rc != ERROR_SUCCESS)
         return STRING();
     char raw[1024];
     DWORD size = sizeof(raw) - 1, type = 0;
-    *rc = RegQueryValueExA(key, folder.value, nullptr, &type, reinterpret_cast<BYTE*>(raw), &size);
-    RegCloseKey(key);
+    *rc = RegQueryValueExA(key.Get(), folder.value, nullptr, &type, reinterpret_cast<BYTE*>(raw),
+                           &size);
     if (*rc != ERROR_SUCCESS)
         return STRING();
     raw[size] = 0;
@@ -128,7 +129,7 @@ bool OSYS::SetAutostart(const char* valueName, const char* command)
     else
         text = command;
     // Autostart readers expect the terminating zero in the stored size.
-    LONG rc = RegSetValueExA(run.hKey, valueName, 0, REG_SZ,
+    LONG rc = RegSetValueExA(run.hKey.Get(), valueName, 0, REG_SZ,
                              reinterpret_cast<const BYTE*>(text.Buffer), DWORD(text.Length() + 1));
     LOGITLEVEL(2, "OSYS::SetAutostart value= %s; data=%s, error=%d\n", valueName ? valueName : "",
                text.Buffer, int(rc));

@@ -10,6 +10,7 @@
 #include "base/filename.h"
 #include "base/filesys.h"
 #include "base/osys.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "frame/approot.h"
 
@@ -82,14 +83,13 @@ bool AskUser(const STRING& tag, const char* fileName, const STRING& folder)
 bool WriteDump(MINIDUMPWRITEDUMP writer, const STRING& path, int flags,
                EXCEPTION_POINTERS* pointers)
 {
-    HANDLE file = CreateFileA(path.Buffer, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    SCOPEDFILE file(CreateFileA(path.Buffer, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid())
         return false;
     MINIDUMP_EXCEPTION_INFORMATION exception{GetCurrentThreadId(), pointers, FALSE};
-    writer(GetCurrentProcess(), GetCurrentProcessId(), file, MINIDUMP_TYPE(flags),
+    writer(GetCurrentProcess(), GetCurrentProcessId(), file.Get(), MINIDUMP_TYPE(flags),
            pointers ? &exception : nullptr, nullptr, nullptr);
-    CloseHandle(file);
     return true;
 }
 

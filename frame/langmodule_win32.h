@@ -13,7 +13,7 @@ HMODULE ResourceModule(intptr_t module);
 HWND CreateLanguageDialog(int id, HWND parent, DLGPROC procedure, LPARAM parameter,
                           HMODULE module = nullptr);
 // The menu id from gLanguageModule; null for id 0 or a missing menu.
-HMENU LoadLanguageMenu(int id);
+[[nodiscard]] HMENU LoadLanguageMenu(int id);
 // A window's icon: the id from the language module, then icon 1 of the program, icon 1 of the
 // language module, and the system's application icon.
 HICON LoadWindowIcon(int id);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/filename.h"
+#include "base/scopedhandle_win32.h"
 #include "frame/approot.h"
 #include "frame/crashreport_win32.h"
 #include "log/platform.h"
@@ -18,7 +19,7 @@ HMODULE gLanguageModule = nullptr;
 
 namespace {
 
-HMODULE gKernel32 = nullptr;
+SCOPEDMODULE gKernel32;
 
 using HEAPSETINFORMATION = BOOL(WINAPI*)(HANDLE, HEAP_INFORMATION_CLASS, PVOID, SIZE_T);
 using ISDEBUGGERPRESENT = BOOL(WINAPI*)();
@@ -26,12 +27,12 @@ using ISDEBUGGERPRESENT = BOOL(WINAPI*)();
 template <class FN>
 FN Kernel32Function(const char* name)
 {
-    return reinterpret_cast<FN>(reinterpret_cast<void*>(GetProcAddress(gKernel32, name)));
+    return reinterpret_cast<FN>(reinterpret_cast<void*>(GetProcAddress(gKernel32.Get(), name)));
 }
 
 void SetupHeap()
 {
-    gKernel32 = LoadLibraryW(L"kernel32");
+    gKernel32.Set(LoadLibraryW(L"kernel32"));
     auto heapSetInformation = Kernel32Function<HEAPSETINFORMATION>("HeapSetInformation");
     auto isDebuggerPresent = Kernel32Function<ISDEBUGGERPRESENT>("IsDebuggerPresent");
     bool switched = false;
@@ -141,8 +142,7 @@ int Run(void* instance, APPMAIN appMain)
     int result = appMain ? appMain(gArguments.Count(), appArgv.data(), _environ) : 0;
 
     Shutdown(result);
-    if (gKernel32)
-        FreeLibrary(gKernel32);
+    gKernel32.Close();
     if (gLanguageModuleLoaded)
         FreeLibrary(gLanguageModule);
     return result;

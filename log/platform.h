@@ -66,12 +66,12 @@ int FileAttributes(const char* path);
 bool FileStatus(const char* path, int64_t* size, DATETIME* modified);
 // Share flags in the values of the Windows run-time library (_SH_DENYRW and friends).
 enum { SHARE_COMPAT = 0x00, SHARE_DENYRW = 0x10, SHARE_DENYWR = 0x20, SHARE_DENYRD = 0x30, SHARE_DENYNO = 0x40 };
-FILE* OpenFile(const char* path, const char* mode, int share);
+[[nodiscard]] FILE* OpenFile(const char* path, const char* mode, int share);
 
 // Log targets: a write handle that is a file, the standard-error stream or a console.
 using LOGHANDLE = intptr_t;
 constexpr LOGHANDLE NOHANDLE = 0;
-LOGHANDLE CreateLogFile(const char* path, bool append, bool writeThrough);
+[[nodiscard]] LOGHANDLE CreateLogFile(const char* path, bool append, bool writeThrough);
 LOGHANDLE StdErrHandle();
 LOGHANDLE AllocConsoleHandle();
 void FreeConsole();

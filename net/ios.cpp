@@ -244,7 +244,9 @@ void BASEIO::KillDaemon(bool markDead)
         LOGIT("BASEIO::KillDaemon about to post semKillThread\n");
         semKillThread.Set();
         LOGIT("BASEIO::KillDaemon after semKillThread posted\n");
-        OSYS::WaitThread(hThread, -1);
+        // An endless wait fails only on a handle that cannot be waited for; it goes all the same.
+        if (!OSYS::WaitThread(hThread, -1))
+            OSYS::CloseThread(hThread);
         LOGIT("BASEIO::KillDaemon thread completed\n");
         hThread = nullptr;
     } else {

@@ -2,13 +2,11 @@
 
 #include <netfw.h>
 #include <oleauto.h>
-#include <wrl/client.h>
 
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "base/wstring.h"
 #include "log/ombix.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -47,25 +45,25 @@ private:
     BSTR value = nullptr;
 };
 
-HRESULT OpenCurrentProfile(INetFwProfile** profile)
+HRESULT OpenCurrentProfile(SCOPEDCOM<INetFwProfile>& profile)
 {
     // Never undone: the profile outlives this call, and the thread's later COM users (shell
     // links, the next FIREWALL) rely on COM staying up.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ComPtr<INetFwMgr> manager;
+    SCOPEDCOM<INetFwMgr> manager;
     HRESULT hr = CoCreateInstance(__uuidof(NetFwMgr), nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(manager.GetAddressOf()));
+                                  IID_PPV_ARGS(manager.Receive()));
     if (hr != S_OK) {
         LOGIT("FIREWALL::Constructor() CoCreateInstance failed: 0x%08lx\n", Code(hr));
         return hr;
     }
-    ComPtr<INetFwPolicy> policy;
-    hr = manager->get_LocalPolicy(policy.GetAddressOf());
+    SCOPEDCOM<INetFwPolicy> policy;
+    hr = manager->get_LocalPolicy(policy.Receive());
     if (hr != S_OK) {
         LOGIT("FIREWALL::Constructor() get_LocalPolicy failed: 0x%08lx\n", Code(hr));
         return hr;
     }
-    hr = policy->get_CurrentProfile(profile);
+    hr = policy->get_CurrentProfile(profile.Receive());
     if (hr != S_OK)
         LOGIT("FIREWALL::Constructor() get_CurrentProfile failed: 0x%08lx\n", Code(hr));
     return hr;
@@ -74,8 +72,8 @@ HRESULT OpenCurrentProfile(INetFwProfile** profile)
 // The lookup of a program in the list: its absence is no failure.
 HRESULT ReadEnabled(INetFwAuthorizedApplications* applications, BSTR path, int* enabled)
 {
-    ComPtr<INetFwAuthorizedApplication> application;
-    if (applications->Item(path, application.GetAddressOf()) != S_OK || !application) {
+    SCOPEDCOM<INetFwAuthorizedApplication> application;
+    if (applications->Item(path, application.Receive()) != S_OK || !application.IsValid()) {
         LOGIT("FIREWALL::IsAppEnabled() Application is not in exception list\n");
         return S_OK;
     }
@@ -98,15 +96,15 @@ HRESULT ReadEnabled(INetFwAuthorizedApplications* applications, BSTR path, int* 
 // A new entry with the firewall's defaults for everything but the path and the name.
 HRESULT AddEntry(INetFwProfile* profile, const char* appname, const char* friendlyname)
 {
-    ComPtr<INetFwAuthorizedApplications> applications;
-    HRESULT hr = profile->get_AuthorizedApplications(applications.GetAddressOf());
+    SCOPEDCOM<INetFwAuthorizedApplications> applications;
+    HRESULT hr = profile->get_AuthorizedApplications(applications.Receive());
     if (hr != S_OK) {
         LOGIT("FIREWALL::AddApplication() get_AuthorizedApplications failed: 0x%08lx\n", Code(hr));
         return hr;
     }
-    ComPtr<INetFwAuthorizedApplication> application;
+    SCOPEDCOM<INetFwAuthorizedApplication> application;
     hr = CoCreateInstance(__uuidof(NetFwAuthorizedApplication), nullptr, CLSCTX_INPROC_SERVER,
-                          IID_PPV_ARGS(application.GetAddressOf()));
+                          IID_PPV_ARGS(application.Receive()));
     if (hr != S_OK) {
         LOGIT("FIREWALL::AddApplication() CoCreateInstance failed: 0x%08lx\n", Code(hr));
         return hr;
@@ -142,8 +140,8 @@ HRESULT AddEntry(INetFwProfile* profile, const char* appname, const char* friend
 
 HRESULT RemoveEntry(INetFwProfile* profile, const char* appname)
 {
-    ComPtr<INetFwAuthorizedApplications> applications;
-    HRESULT hr = profile->get_AuthorizedApplications(applications.GetAddressOf());
+    SCOPEDCOM<INetFwAuthorizedApplications> applications;
+    HRESULT hr = profile->get_AuthorizedApplications(applications.Receive());
     if (hr != S_OK) {
         LOGIT("FIREWALL::RemoveApplication() get_AuthorizedApplications failed: 0x%08lx\n",
               Code(hr));
@@ -174,7 +172,7 @@ FIREWALL::FIREWALL(int windowsGeneration)
     LOGIT("FIREWALL::Constructor()\n");
     if (windowsGeneration < WINDOWSXP)
         LOGIT("FIREWALL::Constructor() WinOS < WinXP detected, constructor aborted\n");
-    else if (OpenCurrentProfile(&profile) == S_OK)
+    else if (OpenCurrentProfile(profile) == S_OK)
         boolUpAndRunning = 1;
     LOGIT("FIREWALL::~Constructor()\n");
 }
@@ -182,9 +180,7 @@ FIREWALL::FIREWALL(int windowsGeneration)
 FIREWALL::~FIREWALL()
 {
     LOGIT("FIREWALL::Destructor()\n");
-    if (profile)
-        profile->Release();
-    profile = nullptr;
+    profile.Close();
     LOGIT("FIREWALL::~Destructor()\n");
 }
 
@@ -199,8 +195,8 @@ HRESULT FIREWALL::IsAppEnabled(const char* appname, int* enabled)
     if (!enabled)
         enabled = &ignored;
     *enabled = 0;
-    ComPtr<INetFwAuthorizedApplications> applications;
-    HRESULT hr = profile->get_AuthorizedApplications(applications.GetAddressOf());
+    SCOPEDCOM<INetFwAuthorizedApplications> applications;
+    HRESULT hr = profile->get_AuthorizedApplications(applications.Receive());
     if (hr != S_OK) {
         LOGIT("FIREWALL::IsAppEnabled() get_AuthorizedApplications failed: 0x%08lx\n", Code(hr));
         return hr;
@@ -233,7 +229,7 @@ bool FIREWALL::AddApplication(const char* appname, const char* friendlyname)
         LOGIT("FIREWALL::AddApplication() Application is already added\n");
         return true;
     }
-    hr = AddEntry(profile, appname, friendlyname);
+    hr = AddEntry(profile.Get(), appname, friendlyname);
     LOGIT("FIREWALL::~AddApplication()\n");
     return hr == S_OK;
 }
@@ -256,7 +252,7 @@ bool FIREWALL::RemoveApplication(const char* appname)
               appname);
         return true;
     }
-    hr = RemoveEntry(profile, appname);
+    hr = RemoveEntry(profile.Get(), appname);
     LOGIT("FIREWALL::~RemoveApplication()\n");
     return hr == S_OK;
 }

@@ -6,6 +6,7 @@
 // registration is where tests put a fake in their place: tests/support/fakefirewall_win32.h
 // registers one for the test's thread, or for every process of the Wine prefix.
 
+#include "base/scopedhandle_win32.h"
 #include "log/win32api.h"
 
 struct INetFwProfile;
@@ -14,8 +15,7 @@ class FIREWALL {
 public:
     // 1 when the current profile was obtained; call the operations only then.
     int boolUpAndRunning = 0;
-    // Owned: one reference.
-    INetFwProfile* profile = nullptr;
+    SCOPEDCOM<INetFwProfile> profile;
 
     FIREWALL();
     // windowsGeneration as OSYS::GetWindowsVersion() gives it; below 3 (before Windows XP)

@@ -30,7 +30,7 @@ public:
     ZIPFILEIN& operator=(const ZIPFILEIN&) = delete;
     ~ZIPFILEIN() override;
 
-    bool Open(const std::string& path);
+    [[nodiscard]] bool Open(const std::string& path);
     uint64_t Size() const override { return FileSize; }
     int64_t ModifiedTime() const { return Modified; }
     bool ReadAt(uint64_t offset, void* buffer, size_t size) override;
@@ -51,7 +51,7 @@ public:
 
     // Creates or truncates the file; an existing read-only file is made writable first. A
     // missing folder is not created: the caller makes it and tries again.
-    bool Create(const ZIPPATH& path);
+    [[nodiscard]] bool Create(const ZIPPATH& path);
     bool Write(const void* data, size_t size);
     // Gives the open file the DOS date and time (local time) as its last-write time, through the
     // handle, so that the name is not looked up again. Invalid dates are left alone.

@@ -2,6 +2,8 @@
 
 #include "log/win32api.h"
 
+#include "base/scopedhandle_win32.h"
+
 namespace {
 
 constexpr UINT CODEPAGE_DOS = 437;  // member names without the UTF-8 flag
@@ -126,16 +128,15 @@ ZIPFILEIN::~ZIPFILEIN()
 
 bool ZIPFILEIN::Open(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    SCOPEDFILE file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
     LARGE_INTEGER size{};
     FILETIME written{};
-    if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &written)) {
-        CloseHandle(file);
+    if (!GetFileSizeEx(file.Get(), &size) ||
+        !GetFileTime(file.Get(), nullptr, nullptr, &written))
         return false;
-    }
-    Handle = reinterpret_cast<intptr_t>(file);
+    Handle = reinterpret_cast<intptr_t>(file.Take());
     FileSize = static_cast<uint64_t>(size.QuadPart);
     Modified = static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) |
                                     written.dwLowDateTime);

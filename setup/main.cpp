@@ -5,6 +5,7 @@
 
 #include "base/filename.h"
 #include "base/registry.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "check/distcheck.h"
 #include "frame/approot.h"
@@ -39,11 +40,8 @@ bool LoadsAsLibrary(const STRING& path)
 {
     if (path.IsEmpty())
         return false;
-    HMODULE library = LoadLibraryA(path.Buffer);
-    if (!library)
-        return false;
-    FreeLibrary(library);
-    return true;
+    SCOPEDMODULE library(LoadLibraryA(path.Buffer));
+    return library.IsValid();
 }
 
 STRING ReadValue(const char* subkey, const char* value)
@@ -375,13 +373,13 @@ int AppMain(int argc, char** argv, char**)
     }
     BeginQuietRun();
 
-    HMODULE hookLibrary = LoadLibraryA("SETUPHOOK");
-    if (hookLibrary) {
+    SCOPEDMODULE hookLibrary(LoadLibraryA("SETUPHOOK"));
+    if (hookLibrary.IsValid()) {
         fpSetupHook = reinterpret_cast<SETUPHOOKPROC>(
-            reinterpret_cast<void*>(GetProcAddress(hookLibrary, "SetupHook")));
+            reinterpret_cast<void*>(GetProcAddress(hookLibrary.Get(), "SetupHook")));
         ASSERT(fpSetupHook != nullptr, "fpSetupHook", SOURCE, 75);
         fpNewSetupHook = reinterpret_cast<NEWSETUPHOOKPROC>(
-            reinterpret_cast<void*>(GetProcAddress(hookLibrary, "NewSetupHook")));
+            reinterpret_cast<void*>(GetProcAddress(hookLibrary.Get(), "NewSetupHook")));
     }
 
     int exitCode = 0;
@@ -391,8 +389,8 @@ int AppMain(int argc, char** argv, char**)
         else
             exitCode = SetupMain();
     }
-    if (hookLibrary) {
-        FreeLibrary(hookLibrary);
+    if (hookLibrary.IsValid()) {
+        hookLibrary.Close();
         // Neither entry may point into the library once it is gone.
         fpSetupHook = nullptr;
         fpNewSetupHook = nullptr;

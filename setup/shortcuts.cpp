@@ -5,13 +5,13 @@
 // The interface macros that intshcut.h uses come with shobjidl.h.
 #include <shobjidl.h>
 #include <intshcut.h>
-#include <wrl/client.h>
 
 #include <string>
 
 #include "base/filename.h"
 #include "base/osysfile.h"
 #include "base/registry.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "frame/langmodule.h"
 #include "wizard/setuphook.h"
@@ -22,8 +22,6 @@
 #include "setup/setupmain.h"
 #include "setup/shortcutitems.h"
 #include "ui/wincontrols.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -56,12 +54,11 @@ private:
 // it does not load. An executable loads too: its entry point is not run.
 STRING LibraryFile(const STRING& name)
 {
-    HMODULE library = name.IsEmpty() ? nullptr : LoadLibraryA(name.Buffer);
-    if (!library)
+    SCOPEDMODULE library(name.IsEmpty() ? nullptr : LoadLibraryA(name.Buffer));
+    if (!library.IsValid())
         return STRING("");
     char path[MAX_PATH] = "";
-    DWORD length = GetModuleFileNameA(library, path, sizeof(path));
-    FreeLibrary(library);
+    DWORD length = GetModuleFileNameA(library.Get(), path, sizeof(path));
     return length > 0 && length < sizeof(path) ? STRING(path) : STRING("");
 }
 
@@ -78,12 +75,9 @@ bool FolderWritable(const STRING& folder)
         return false;
     STRING probe;
     probe.Format("%s\\~setup%lu.tmp", folder.Text(), GetCurrentProcessId());
-    HANDLE file = CreateFileA(probe.Buffer, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    return true;
+    SCOPEDFILE file(CreateFileA(probe.Buffer, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.IsValid();
 }
 
 struct PROGRAMFOLDERS {
@@ -347,9 +341,9 @@ void MakeStartMenu(const WANTED& wanted, const PROGRAMFOLDERS& folders, const ST
 
 bool SaveShellLink(const STRING& file, const SHELLLINK& link)
 {
-    ComPtr<IShellLinkA> shellLink;
+    SCOPEDCOM<IShellLinkA> shellLink;
     HRESULT hres = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                    reinterpret_cast<void**>(shellLink.GetAddressOf()));
+                                    reinterpret_cast<void**>(shellLink.Receive()));
     if (!ASSERT(SUCCEEDED(hres), "SUCCEEDED(hres)", SOURCE, 796) || FAILED(hres))
         return false;
     shellLink->SetPath(link.Path.Text());
@@ -357,9 +351,9 @@ bool SaveShellLink(const STRING& file, const SHELLLINK& link)
     shellLink->SetWorkingDirectory(link.WorkingFolder.Text());
     if (!link.IconPath.IsEmpty())
         shellLink->SetIconLocation(link.IconPath.Buffer, link.IconIndex);
-    ComPtr<IPersistFile> persist;
+    SCOPEDCOM<IPersistFile> persist;
     hres = shellLink->QueryInterface(IID_IPersistFile,
-                                     reinterpret_cast<void**>(persist.GetAddressOf()));
+                                     reinterpret_cast<void**>(persist.Receive()));
     if (!ASSERT(SUCCEEDED(hres), "SUCCEEDED(hres)", SOURCE, 849,
                 "Programgroup entry or desktop icon") ||
         FAILED(hres))
@@ -373,16 +367,16 @@ bool SaveShellLink(const STRING& file, const SHELLLINK& link)
 
 bool SaveInternetShortcut(const STRING& file, const STRING& address)
 {
-    ComPtr<IUniformResourceLocatorA> locator;
+    SCOPEDCOM<IUniformResourceLocatorA> locator;
     HRESULT hres = CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_IUniformResourceLocatorA,
-                                    reinterpret_cast<void**>(locator.GetAddressOf()));
+                                    reinterpret_cast<void**>(locator.Receive()));
     if (FAILED(hres))
         return false;
     locator->SetURL(address.Text(), IURL_SETURL_FL_GUESS_PROTOCOL);
-    ComPtr<IPersistFile> persist;
+    SCOPEDCOM<IPersistFile> persist;
     hres =
-        locator->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(persist.GetAddressOf()));
+        locator->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(persist.Receive()));
     if (FAILED(hres))
         return false;
     std::wstring wide = WidenAnsi(file.Text());

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/scopedhandle_win32.h"
+
 namespace {
 
 constexpr const char* SOURCE = "wincontrols_win32";
@@ -211,11 +213,9 @@ STRING BrowseForFolder(HWND owner, const char* prompt, const char* initialFolder
         return result;
     char path[MAX_PATH + 1] = {};
     BOOL found = SHGetPathFromIDListA(items, path);
-    IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
+    SCOPEDCOM<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(allocator.Receive())) && allocator.IsValid())
         allocator->Free(items);
-        allocator->Release();
-    }
     if (!found)
         return result;
     result = STRING(path, 1252);

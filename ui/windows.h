@@ -173,8 +173,8 @@ int WinProcessMessages(int n);
 bool WinWaitForSingleObject(HANDLE handle, DWORD timeout);
 RECT GetDesktopRect();
 // A font for the screen, owned by the caller.
-HFONT CreateScreenFont(const STRING& face, int points, bool bold, bool italic, bool fixedPitch,
-                       int codePage);
+[[nodiscard]] HFONT CreateScreenFont(const STRING& face, int points, bool bold, bool italic,
+                                     bool fixedPitch, int codePage);
 int CodePageToCharset(int codePage, int fallback);
 
 // Conversions with the system's ANSI code page, where a W call is named.

@@ -46,10 +46,10 @@ int WORKERLINK::OnWizardThread(const std::function<int()>& call, int fallback)
             return fallback;
         Pending = &call;
         Answer = fallback;
-        ResetEvent(Answered);
+        ResetEvent(Answered.Get());
     }
     PostMessageA(FrameWindow, WMU_WORKQUESTION, 0, 0);
-    WaitForSingleObject(Answered, INFINITE);
+    WaitForSingleObject(Answered.Get(), INFINITE);
     std::lock_guard<std::mutex> hold(Lock);
     Pending = nullptr;
     return Answer;
@@ -72,14 +72,12 @@ WORKERPAGE::WORKERPAGE(SETUPDIALOGBOX& wizard, DATADIALOG& page, int placeholder
     }
     Link.FrameWindow = wizard.FrameWindow();
     Link.BarWindow = ProgressBar ? ProgressBar->hWnd : nullptr;
-    Link.Answered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    Link.Answered.Set(CreateEventA(nullptr, TRUE, FALSE, nullptr));
 }
 
 WORKERPAGE::~WORKERPAGE()
 {
     delete ProgressBar;
-    if (Link.Answered)
-        CloseHandle(Link.Answered);
 }
 
 unsigned WORKERPAGE::WorkerMain(void* self)
@@ -107,7 +105,7 @@ void WORKERPAGE::OnMessage(UINT message, WPARAM wParam)
         int answer = (*call)();
         hold.lock();
         Link.Answer = answer;
-        SetEvent(Link.Answered);
+        SetEvent(Link.Answered.Get());
     } else if (message == WMU_WORKDONE && !Done) {
         Finish();
     }
@@ -128,7 +126,7 @@ void WORKERPAGE::StopListening()
     std::lock_guard<std::mutex> hold(Link.Lock);
     Link.Listening = false;
     // A question that nobody will answer any more gets its fallback.
-    SetEvent(Link.Answered);
+    SetEvent(Link.Answered.Get());
 }
 
 int WORKERPAGE::Run(const WORKFUNC& work, const ENDFUNC& end)
@@ -141,8 +139,8 @@ int WORKERPAGE::Run(const WORKFUNC& work, const ENDFUNC& end)
 
     gRunningLink = &Link;
     Wizard.SetWorkerPage(this);
-    void* worker = OSYS::CreateThread(WorkerMain, this);
-    if (!worker) {
+    SCOPEDTHREAD worker(OSYS::CreateThread(WorkerMain, this));
+    if (!worker.IsValid()) {
         // Without a thread the work runs here; the page shows its end.
         LOGIT("SETUP::WorkerPage no worker thread, working on the wizard's thread\n");
         work(Link);
@@ -152,8 +150,9 @@ int WORKERPAGE::Run(const WORKFUNC& work, const ENDFUNC& end)
     // The page may end before the work does (the session ends): the worker must never wait for
     // an answer from a loop that is gone.
     StopListening();
-    if (worker)
-        OSYS::WaitThread(worker, -1);
+    // An endless wait fails only on a handle that cannot be waited for: the owner lets it go.
+    if (worker.IsValid())
+        static_cast<void>(OSYS::WaitThread(worker, -1));
     Wizard.SetWorkerPage(nullptr);
     gRunningLink = nullptr;
     SetFocus(Wizard.FrameWindow());

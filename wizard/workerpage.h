@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "base/scopedhandle_win32.h"
 #include "log/win32api.h"
 #include "wizard/setupdialog.h"
 
@@ -42,7 +43,7 @@ private:
     std::mutex Lock;
     const std::function<int()>* Pending = nullptr;
     int Answer = 0;
-    HANDLE Answered = nullptr;
+    SCOPEDHANDLE Answered;
     bool Listening = true;
 };
 

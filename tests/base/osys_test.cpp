@@ -12,6 +12,7 @@ namespace {
 struct SHARED {
     EVENTSEM go;
     EVENTSEM started;
+    EVENTSEM ended;
     MUTEXSEM* mutex = nullptr;
     std::atomic<int> obtained{-1};
 };
@@ -22,6 +23,13 @@ unsigned WaitForGo(void* p)
     OMBIXAPP::ThreadInit();
     s->started.Set();
     s->go.Wait(-1);
+    return 0;
+}
+
+unsigned WaitForGoThenEnd(void* p)
+{
+    WaitForGo(p);
+    static_cast<SHARED*>(p)->ended.Set();
     return 0;
 }
 
@@ -90,6 +98,34 @@ TEST(Threads, WaitThreadWithTimeoutZeroOnARunningThread)
     EXPECT_TRUE(OSYS::WaitThread(h, -1));
 }
 
+TEST(Threads, AnOwnedThreadStaysWithItsOwnerUntilItEnded)
+{
+    SHARED s;
+    SCOPEDTHREAD worker(OSYS::CreateThread(WaitForGo, &s));
+    ASSERT_TRUE(worker.IsValid());
+    ASSERT_TRUE(s.started.Wait(5000));
+    EXPECT_FALSE(OSYS::WaitThread(worker, 0));
+    EXPECT_FALSE(OSYS::WaitThread(worker, 30));
+    EXPECT_TRUE(worker.IsValid());
+    s.go.Set();
+    EXPECT_TRUE(OSYS::WaitThread(worker, -1));
+    EXPECT_FALSE(worker.IsValid());  // the wait closed it: the owner must not close it again
+}
+
+// A thread let go while it runs frees what it holds at its end (the sanitizers' leak check
+// sees it on the host).
+TEST(Threads, ClosingARunningThreadLetsItFinish)
+{
+    static SHARED s;  // the thread may still be returning when the test ends
+    void* h = OSYS::CreateThread(WaitForGoThenEnd, &s);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(s.started.Wait(5000));
+    EXPECT_FALSE(OSYS::WaitThread(h, 0));
+    EXPECT_TRUE(OSYS::CloseThread(h));
+    s.go.Set();
+    EXPECT_TRUE(s.ended.Wait(5000));
+}
+
 TEST(Threads, WaitThreadOnNullIsReported)
 {
     ASSERTCATCHER catcher;
@@ -105,10 +141,10 @@ TEST(MutexSem, RecursiveOwnerMustReleaseAsOftenAsItObtained)
     ASSERT_TRUE(m.Obtain());
     ASSERT_TRUE(m.Obtain(0));
     m.Release();
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 0);  // still held once
     m.Release();
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 1);
 }
 
@@ -117,7 +153,7 @@ TEST(MutexSem, InitiallyOwned)
     MUTEXSEM m(true);
     SHARED s;
     s.mutex = &m;
-    OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1);
+    ASSERT_TRUE(OSYS::WaitThread(OSYS::CreateThread(TryMutex, &s), -1));
     EXPECT_EQ(s.obtained, 0);
     m.Release();
 }

@@ -33,10 +33,10 @@ protected:
         RegCloseKey(key);
         return true;
     }
-    static DWORD StoredSize(HKEY key, const char* value, DWORD* type)
+    static DWORD StoredSize(const SCOPEDKEY& key, const char* value, DWORD* type)
     {
         DWORD size = 0;
-        EXPECT_EQ(RegQueryValueExA(key, value, nullptr, type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExA(key.Get(), value, nullptr, type, nullptr, &size), ERROR_SUCCESS);
         return size;
     }
     std::string base;
@@ -121,7 +121,7 @@ TEST_F(RegistryTest, StringsAreStoredAndReadWithoutTrailingZero)
     }
     // Other writers store the zero; it is not part of the text.
     const char withZero[] = "abc\0\0";
-    RegSetValueExA(reg.hKey, "Other", 0, REG_SZ, reinterpret_cast<const BYTE*>(withZero), 5);
+    RegSetValueExA(reg.hKey.Get(), "Other", 0, REG_SZ, reinterpret_cast<const BYTE*>(withZero), 5);
     STRING back;
     ASSERT_TRUE(reg.Read("Other", back));
     EXPECT_EQ(back.Length(), 3);

@@ -197,7 +197,7 @@ TEST_F(FirewallTest, BeforeWindowsXpThereIsNoFirewallToAsk)
     {
         FIREWALL firewall(2);
         EXPECT_EQ(firewall.boolUpAndRunning, 0);
-        EXPECT_EQ(firewall.profile, nullptr);
+        EXPECT_EQ(firewall.profile.Get(), nullptr);
         int enabled = 7;
         EXPECT_EQ(firewall.IsAppEnabled(PROGRAM, &enabled), 1);
         EXPECT_EQ(enabled, 7);
