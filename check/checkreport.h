@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/ombix.h"
+#include "log/ombix.h"
 
 // FAULT is an error of the report: <windows.h> takes the name ERROR for a macro.
 enum class CHECKLEVEL { WARNING, FAULT };

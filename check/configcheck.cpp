@@ -5,7 +5,7 @@
 #include "base/binary.h"
 #include "check/configtable.h"
 #include "check/distfolder.h"
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 
 namespace {
 

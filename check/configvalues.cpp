@@ -11,7 +11,7 @@
 #include "check/configtable.h"
 #include "check/distfolder.h"
 #include "check/systemclasses.h"
-#include "setup/configkeys.h"
+#include "wizard/configkeys.h"
 
 namespace {
 

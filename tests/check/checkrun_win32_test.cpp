@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "check/distcheck.h"
-#include "frame/win32api.h"
+#include "log/win32api.h"
 #include "tests/check/faultyfolder.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/support/testsupport.h"
