@@ -2,6 +2,8 @@
 
 #include "log/win32api.h"
 
+#include "base/scopedhandle_win32.h"
+
 namespace {
 
 bool WriteAll(HANDLE handle, const std::string& text)
@@ -22,11 +24,7 @@ bool WriteCheckConsole(const std::string& text)
         return true;
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return false;
-    HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = WriteAll(console, text);
-    CloseHandle(console);
-    return ok;
+    SCOPEDFILE console(CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr));
+    return console.IsValid() && WriteAll(console.Get(), text);
 }
