@@ -18,6 +18,7 @@
 #include "setup/registration.h"
 #include "setup/script.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/uninstall.h"
 #include "ui/msgbox.h"
 
@@ -126,16 +127,14 @@ STRING ProgramFilesFolder()
     return folder;
 }
 
-// The earlier installation's folder, read into a 512-byte buffer: a longer value does not
-// fit and counts as absent.
-STRING EarlierInstallFolder(REGISTRY& uninstallKey)
+// The earlier installation's folder, as it was always read: into a 512-byte buffer, where a
+// value that leaves no room for its end does not fit and counts as absent.
+STRING EarlierInstallFolder(const UNINSTALLENTRY& entry)
 {
-    char buffer[512];
-    DWORD size = sizeof(buffer);
-    if (!uninstallKey.Read("UninstallPath", buffer, &size) || size >= sizeof(buffer))
+    constexpr DWORD BUFFERBYTES = 512;
+    if (!entry.UninstallPath.HasBuffer() || entry.UninstallPathBytes >= BUFFERBYTES)
         return STRING();
-    buffer[size] = 0;
-    return STRING(buffer);
+    return STRING(entry.UninstallPath.Buffer);
 }
 
 STRING AppName()
@@ -208,16 +207,11 @@ constexpr const char* MISSINGTEXT = "Files missing or this software has already 
 constexpr const char* LOCALTITLE = "Uninst";
 constexpr const char* LOCALTEXT = "Cannot copy to temp directory. Local uninstall.";
 
-void ReadUninstallEntry()
+void ReadUninstallState()
 {
-    gUninstallPath = STRING();
-    gUninstallAppName = STRING();
-    if (!gUninstallKey.IsEmpty()) {
-        // Read only: a key without an entry must not leave an empty entry behind.
-        REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
-        entry.Read("UninstallPath", gUninstallPath);
-        entry.Read("AppName", gUninstallAppName);
-    }
+    UNINSTALLENTRY entry = ReadUninstallEntry(gUninstallKey);
+    gUninstallPath = entry.UninstallPath;
+    gUninstallAppName = entry.AppName;
     if (gUninstallAppName.IsEmpty())
         gUninstallAppName = gUninstallKey;
     gUninstallAppName.MakeNonNull();
@@ -276,7 +270,7 @@ int RunUninstall(const char* programPath)
     STEP steps[UNINSTALLSTEPCOUNT];
     FillUninstallSteps(steps);
     gUninstallKey = GetArgValue("REMOVE", 0);
-    ReadUninstallEntry();
+    ReadUninstallState();
     STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
     caption.Replace("Ombix", gUninstallAppName.Buffer);
     bool final = TestArg("FINAL");
@@ -349,9 +343,7 @@ int SetupMain()
     gProductTitle = ConfigText(gSetupConfig, "AppName") + " " + ConfigText(gSetupConfig, "AppVersion");
     ConfigText(gSetupConfig, "Advertise", "");
 
-    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
-                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_READ);
-    STRING earlier = EarlierInstallFolder(uninstallKey);
+    STRING earlier = EarlierInstallFolder(ReadUninstallEntry(ConfigText(gSetupConfig, "IniKey")));
     bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
                                     ProgramFilesFolder());

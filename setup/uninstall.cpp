@@ -17,6 +17,7 @@
 #include "setup/install.h"
 #include "setup/quiet.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 #include "ui/msgbox.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
-constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* VARNOKEYS = "Postwarden";
 constexpr int PROGRAMSFOLDER = 0;
 constexpr int STARTUPFOLDER = 1;
@@ -102,8 +102,21 @@ bool IsWayUp(const char* component, size_t length)
 
 // ---- The removal page's worker ----
 
+// What the removal takes from the uninstall entry; a value it does not hold is an empty list.
 struct ENTRYVALUES {
     STRING Files, Protect, Startmenu, StartmenuFiles, DesktopFiles, RootClasses, Firewall;
+
+    ENTRYVALUES() = default;
+    explicit ENTRYVALUES(const UNINSTALLENTRY& entry)
+        : Files(entry.UninstallFiles), Protect(entry.UninstallProtect),
+          Startmenu(entry.UninstallStartmenu), StartmenuFiles(entry.UninstallStartmenuFiles),
+          DesktopFiles(entry.UninstallDesktopFiles), RootClasses(entry.UninstallRootClasses),
+          Firewall(entry.UninstallFirewall)
+    {
+        for (STRING* value :
+             {&Files, &Protect, &Startmenu, &StartmenuFiles, &DesktopFiles, &RootClasses, &Firewall})
+            value->MakeNonNull();
+    }
 };
 
 void CollectFolder(const FILESYS::ENTRY& entry, void* context)
@@ -174,24 +187,7 @@ private:
 
 void REMOVER::ReadEntry()
 {
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
-    const struct {
-        const char* name;
-        STRING* value;
-    } values[] = {
-        {"UninstallFiles", &Values.Files},
-        {"UninstallProtect", &Values.Protect},
-        {"UninstallStartmenu", &Values.Startmenu},
-        {"UninstallStartmenuFiles", &Values.StartmenuFiles},
-        {"UninstallDesktopFiles", &Values.DesktopFiles},
-        {"UninstallRootClasses", &Values.RootClasses},
-        {"UninstallFirewall", &Values.Firewall},
-    };
-    for (const auto& v : values) {
-        if (!entry.Read(v.name, *v.value))
-            *v.value = "";
-        v.value->MakeNonNull();
-    }
+    Values = ENTRYVALUES(ReadUninstallEntry(gUninstallKey));
     // A relative folder would be taken from wherever the uninstaller runs.
     FILENAME folder;
     folder = gUninstallPath;
@@ -345,8 +341,7 @@ void REMOVER::RemoveFirewallExceptions()
 
 void REMOVER::RemoveRegistration()
 {
-    REGISTRY(HKEY_LOCAL_MACHINE, UNINSTALLPARENT, "", REGISTRY_WRITE)
-        .DeleteKey(gUninstallKey.Buffer, false);
+    DeleteUninstallEntry(gUninstallKey, false);
     OSYS::SetAutostart(gUninstallKey.Buffer, nullptr);
 }
 
