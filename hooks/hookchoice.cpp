@@ -13,28 +13,28 @@ bool IsTerminalProduct(const STRING& appName)
 
 } // namespace
 
-NEWSETUPHOOKPROC ProductHookForVersion(double version)
+SETUPHOOK* ProductHookForVersion(double version)
 {
     if (version < 4.8)
-        return NewSetupHookVOK4;
+        return &gProductHookVOK4;
     if (version < 5.6)
-        return NewSetupHookVOK5;
-    return NewSetupHookVOK6;
+        return &gProductHookVOK5;
+    return &gProductHookVOK6;
 }
 
-NEWSETUPHOOKPROC BuiltInHookForProduct(HASH& config)
+SETUPHOOK* BuiltInHookForProduct(HASH& config)
 {
     if (!IsTerminalProduct(ConfigText(config, "AppName")))
         return nullptr;
     return ProductHookForVersion(ConfigText(config, "AppVersion", "4.00").AsDouble());
 }
 
-NEWSETUPHOOKPROC BuiltInHookForUninstallKey(const STRING& key)
+SETUPHOOK* BuiltInHookForUninstallKey(const STRING& key)
 {
     if (key == "VOK5")
-        return NewSetupHookVOK5;
+        return &gProductHookVOK5;
     if (key == "VOK6")
-        return NewSetupHookVOK6;
+        return &gProductHookVOK6;
     return nullptr;
 }
 

@@ -213,7 +213,7 @@ void COPYWORKER::Register()
     ShowProgress(100);
     WriteUninstallEntry(Files.Text(), rootClasses);
     CallSetupHook(HOOK_AFTERCOPY, gInstallDir.Text());
-    CallNewSetupHook(HOOK_AFTERCOPY, 0, INT_PTR(Frame()), INT_PTR(Params.Progress->hWnd), 0, 0);
+    ChosenHook().AfterCopy(Frame(), Params.Progress->hWnd);
 }
 
 // The end of a complete copy; true when the wizard is to move on by itself.
@@ -233,8 +233,8 @@ bool COPYWORKER::Complete()
 void COPYWORKER::Run()
 {
     CONTROL(Params.Page, IDC_COPY_STATUS).SetText(OSYS::GetStringFromResource(IDS_COPY_RUNNING));
-    CallNewSetupHook(HOOK_BEFORECOPY, 0, INT_PTR(Frame()), INT_PTR(Params.Progress->hWnd), 0,
-                     STRING(gInstallType).MakeNonNull().AsInt());
+    ChosenHook().BeforeCopy(Frame(), Params.Progress->hWnd,
+                            STRING(gInstallType).MakeNonNull().AsInt());
     StopService();
     bool moveOn = false;
     bool copied = ExtractArchives();

@@ -106,10 +106,10 @@ bool ActiveSyncPresent()
 
 void ChooseProductHook()
 {
-    NEWSETUPHOOKPROC builtIn = BuiltInHookForProduct(gSetupConfig);
+    SETUPHOOK* builtIn = BuiltInHookForProduct(gSetupConfig);
     // A product's own hook library always wins over the built-in hooks.
     if (builtIn && fpNewSetupHook == NewSetupHookDummy)
-        fpNewSetupHook = builtIn;
+        ChooseHook(builtIn);
 }
 
 STRING ProgramFilesFolder()
@@ -183,19 +183,19 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
                           OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
     NameProductInCaption(wizard);
     wizard.SetUnattended(QuietRun());
-    wizard.SetHook(fpNewSetupHook);
+    wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
 
     if (result == 1)
         CallSetupHook(HOOK_WIZARDDONE, gInstallDir.Text());
-    CallNewSetupHook(HOOK_WIZARDDONE, result);
+    ChosenHook().WizardDone(result);
     // Also after a cancelled wizard: the files were extracted for the setup, not the user.
     DeleteAfterExtract();
     wizard.Show(SW_HIDE);
     if (result == 1) {
         ShowFinalMessage();
         OpenProgramGroup();
-        CallNewSetupHook(HOOK_FINISHED, result);
+        ChosenHook().Finished(result);
     }
     return result;
 }
@@ -226,8 +226,8 @@ STRING TempFolder()
 void ChooseUninstallHook()
 {
     // The terminal product's hooks win over a hook library here.
-    if (NEWSETUPHOOKPROC builtIn = BuiltInHookForUninstallKey(gUninstallKey))
-        fpNewSetupHook = builtIn;
+    if (SETUPHOOK* builtIn = BuiltInHookForUninstallKey(gUninstallKey))
+        ChooseHook(builtIn);
 }
 
 // 1 when the wizard was left on its last step, after the removal.
@@ -235,11 +235,10 @@ int RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
 {
     SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
     wizard.SetUnattended(QuietRun());
-    CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
-                     0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
-    wizard.SetHook(fpNewSetupHook);
+    ChosenHook().UninstallStart(wizard.FrameWindow(), gUninstallKey.Buffer);
+    wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
-    CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+    ChosenHook().UninstallDone();
     return result;
 }
 
@@ -331,8 +330,8 @@ int SetupMain()
     ChooseProductHook();
 
     CallSetupHook(HOOK_CONFIG, nullptr);
-    CallNewSetupHook(HOOK_STEPTABLE, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(steps));
-    CallNewSetupHook(HOOK_CONFIG, gLocale, 0, 0, 0, reinterpret_cast<INT_PTR>(&gSetupConfig));
+    ChosenHook().StepTable(steps);
+    ChosenHook().Configuration(gLocale, &gSetupConfig);
     FoldLanguageKeys(gSetupConfig, OSYS::GetStringFromResource(IDS_LANGUAGE_SUFFIX).Text());
     // An interactive run shows the pages where a bad switch's value would have gone.
     if (!ApplyInstallSwitches(gSetupConfig, gStartDir) && QuietRun()) {

@@ -52,7 +52,7 @@ bool DecodeHexPairs(const STRING& text, STRING& bytes)
 
 void Admin(const STRING& request)
 {
-    if (!fpSetupHook || fpSetupHook(HOOK_ADMIN, request.Text()) == 0)
+    if (CallSetupHook(HOOK_ADMIN, request.Text()) == 0)
         return;
     if (request == "ADDPRINTER")
         Info(IDS_ADMIN_PRINTER_ADDED);

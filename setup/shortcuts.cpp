@@ -334,14 +334,13 @@ void MakeStartMenu(const WANTED& wanted, const PROGRAMFOLDERS& folders, const ST
               wanted.Group ? "wanted" : "not wanted", int(wanted.Desktop));
         if (wanted.Group)
             RenameEarlierGroup();
-        CallNewSetupHook(HOOK_PROGRAMGROUP, 0, 0, 0, 0,
-                         reinterpret_cast<INT_PTR>(&gProgramGroupDir));
+        ChosenHook().ProgramGroup(&gProgramGroupDir);
         SHORTCUTMAKER maker(wanted.Group);
         maker.Make(ItemList(wanted, options, desktopItem));
         saved = maker.Saved;
     }
     WriteUninstallValues(saved);
-    CallNewSetupHook(HOOK_SHORTCUTS, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(Value("IniKey").Buffer));
+    ChosenHook().ShortcutsWritten(Value("IniKey").Buffer);
     AddFirewallExceptions(options);
 }
 

@@ -164,8 +164,8 @@ public:
     void Run();
 
 private:
-    INT_PTR Frame() const { return reinterpret_cast<INT_PTR>(Context.Wizard->FrameWindow()); }
-    INT_PTR Bar() const { return reinterpret_cast<INT_PTR>(Context.Progress->hWnd); }
+    HWND Frame() const { return Context.Wizard->FrameWindow(); }
+    HWND Bar() const { return Context.Progress->hWnd; }
     bool RemoveAll() const { return !(gRemoveUserData == "0"); }
     STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
     void ReadEntry();
@@ -367,12 +367,11 @@ void REMOVER::ShowDone()
 
 void REMOVER::Run()
 {
-    CallNewSetupHook(HOOK_REMOVESTART, 0, Frame(), Bar(), 0,
-                     STRING(gRemoveUserData).MakeNonNull().AsInt());
+    ChosenHook().RemoveStart(Frame(), Bar(),
+                             STRING(gRemoveUserData).MakeNonNull().AsInt() != 0);
     ReadEntry();
     CallSetupHook(HOOK_UNINSTALLSTART, gUninstallPath.Text());
-    CallNewSetupHook(HOOK_UNINSTALLPATH, 0, Frame(), Bar(), 0,
-                     reinterpret_cast<INT_PTR>(gUninstallPath.Buffer));
+    ChosenHook().UninstallPath(Frame(), Bar(), gUninstallPath.Buffer);
     StopService();
     RemoveFiles();
     RemoveProgramGroup();
@@ -383,7 +382,7 @@ void REMOVER::Run()
     RemoveFirewallExceptions();
     RemoveRegistration();
     CallSetupHook(HOOK_UNINSTALLDONE, nullptr);
-    CallNewSetupHook(HOOK_REMOVEDONE, 0, Frame(), Bar(), 0, 0);
+    ChosenHook().RemoveDone(Frame(), Bar());
     ShowDone();
 }
 
