@@ -115,34 +115,60 @@ void EndLine(STRING& result, const char* line, int length, bool crlf)
         result.AppendBytes("\r\n", 2);
 }
 
-// The escape's byte; left counts the bytes after the backslash, consumed those it used.
+// What the escape after a backslash stands for; left counts the bytes after the backslash,
+// consumed those it uses. Strict decoding reports an escape that is not known, and an "x" escape
+// without its two hex digits.
+struct ESCAPE {
+    int byte;
+    STRING_SIZE_T consumed;
+    bool known;
+    bool hexDigit[2];
+};
+
+ESCAPE ReadEscape(const char* next, STRING_SIZE_T left)
+{
+    ESCAPE escape{(unsigned char)next[0], 1, true, {true, true}};
+    switch (next[0]) {
+    case '0': escape.byte = 0; return escape;
+    case '\\': escape.byte = '\\'; return escape;
+    case 'n': escape.byte = 10; return escape;
+    case 'r': escape.byte = 13; return escape;
+    case 't': escape.byte = 9; return escape;
+    case 'z': escape.byte = 26; return escape;
+    default: break;
+    }
+    if (next[0] != 'x') {
+        escape.known = false;
+        return escape;
+    }
+    char xdigit[2] = {left > 1 ? next[1] : char(0), left > 2 ? next[2] : char(0)};
+    escape.hexDigit[0] = HexValue(xdigit[0]) >= 0;
+    escape.hexDigit[1] = HexValue(xdigit[1]) >= 0;
+    escape.consumed = 1 + (left > 2 ? 2 : left - 1);
+    escape.byte = ScanHexPair(xdigit);
+    return escape;
+}
+
+// The escape's byte, with strict decoding's reports.
 int EscapeByte(const char* next, STRING_SIZE_T left, bool lenient, const STRING& input,
                STRING_SIZE_T* consumed, bool* keepBackslash)
 {
-    *consumed = 1;
+    ESCAPE escape = ReadEscape(next, left);
+    *consumed = escape.consumed;
     *keepBackslash = false;
-    switch (next[0]) {
-    case '0': return 0;
-    case '\\': return '\\';
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'z': return 26;
-    default: break;
-    }
     if (next[0] == 'x') {
-        char xdigit[2] = {left > 1 ? next[1] : char(0), left > 2 ? next[2] : char(0)};
-        ASSERT(HexValue(xdigit[0]) >= 0, "isxdigit(xdigit[0])", SOURCE, __LINE__, input.Text());
-        ASSERT(HexValue(xdigit[1]) >= 0, "isxdigit(xdigit[1])", SOURCE, __LINE__, input.Text());
-        *consumed = 1 + (left > 2 ? 2 : left - 1);
-        return ScanHexPair(xdigit);
+        ASSERT(escape.hexDigit[0], "isxdigit(xdigit[0])", SOURCE, __LINE__, input.Text());
+        ASSERT(escape.hexDigit[1], "isxdigit(xdigit[1])", SOURCE, __LINE__, input.Text());
+        return escape.byte;
     }
+    if (escape.known)
+        return escape.byte;
     if (lenient) {
         *keepBackslash = true;
-        return (unsigned char)next[0];
+        return escape.byte;
     }
     ASSERT(false, "FALSE", SOURCE, __LINE__, input.Text());
-    return (unsigned char)next[0];
+    return escape.byte;
 }
 
 }  // namespace
@@ -223,6 +249,22 @@ STRING STRING::FromBase64() const
     }
     result.CodePage = 1252;
     return result;
+}
+
+bool STRING::HasBadEscape() const
+{
+    for (STRING_SIZE_T i = 0; i < Length(); ++i) {
+        if (Buffer[i] != '\\')
+            continue;
+        STRING_SIZE_T left = StrLen - i - 1;
+        if (left == 0)
+            return true;
+        ESCAPE escape = ReadEscape(Buffer + i + 1, left);
+        if (!escape.known || !escape.hexDigit[0] || !escape.hexDigit[1])
+            return true;
+        i += escape.consumed;
+    }
+    return false;
 }
 
 STRING STRING::Unescape(bool lenient) const

@@ -71,10 +71,17 @@ bool BeginsWithNoCase(const char* text, STRING_SIZE_T length, const char* prefix
     return size_t(length) >= n && ombix_strnicmp(text, prefix, n) == 0;
 }
 
-STRING DecodeValue(const char* raw, STRING_SIZE_T length)
+}  // namespace
+
+bool IsBase64HashValue(const char* raw, STRING_SIZE_T length)
 {
-    bool base64 = BeginsWith(raw, length, "={{") && length >= 5 && raw[length - 2] == '}' &&
-                  raw[length - 1] == '}';
+    return BeginsWith(raw, length, "={{") && length >= 5 && raw[length - 2] == '}' &&
+           raw[length - 1] == '}';
+}
+
+STRING DecodeHashValue(const char* raw, STRING_SIZE_T length)
+{
+    bool base64 = IsBase64HashValue(raw, length);
     if (!base64 && !memchr(raw, '\\', size_t(length)))
         return STRING(raw, length, 0);
     if (!base64)
@@ -83,8 +90,6 @@ STRING DecodeValue(const char* raw, STRING_SIZE_T length)
     value.Flags |= STRINGFLAG_DECODED;
     return value;
 }
-
-}  // namespace
 
 HASH::HASH(const STRING& text) { Parse(text); }
 
@@ -144,7 +149,7 @@ void HASH::ParseLine(const char* line, STRING_SIZE_T length)
         return;
     }
     STRING_SIZE_T keyLength = STRING_SIZE_T(equals - line);
-    STRING value = DecodeValue(equals + 1, length - keyLength - 1);
+    STRING value = DecodeHashValue(equals + 1, length - keyLength - 1);
     if (handle) {
         Handle = int(atol(value.Text()));
     } else if (key) {

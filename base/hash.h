@@ -7,6 +7,11 @@
 // Set in a value's Flags when it was given as "={{Base64}}" and may not be text.
 constexpr uint32_t STRINGFLAG_DECODED = 0x01;
 
+// A value as the text format reads what follows the "=": "={{...}}" as Base64, anything else
+// with its backslash escapes decoded strictly (an unknown escape is an assertion report).
+bool IsBase64HashValue(const char* raw, STRING_SIZE_T length);
+STRING DecodeHashValue(const char* raw, STRING_SIZE_T length);
+
 class HASH {
 public:
     int Handle = 0;

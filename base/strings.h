@@ -100,6 +100,8 @@ public:
     STRING FromBase64() const;
     // Decodes backslash escapes; strict mode reports an unknown escape.
     STRING Unescape(bool lenient = false) const;
+    // Whether strict Unescape would report an escape (a checker asks before it decodes).
+    bool HasBadEscape() const;
 
     int AsInt() const;
     double AsDouble() const;

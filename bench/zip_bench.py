@@ -49,6 +49,18 @@ def make_many(path, files, total):
             z.writestr("dir%02d/sub%d/file%05d.dat" % (i % 50, i % 7, i), content(rng, int(s * scale)))
 
 
+def product_archive(work, quick):
+    """The installation benchmarks' product, made once in work and reused: 15,000 files of
+    600 MB in nested folders, deflated (quick: 1,500 files, 60 MB). Returns its path and the
+    number of files."""
+    files, total = (1500, 60 << 20) if quick else (15000, 600 << 20)
+    archive = os.path.join(work, "product-%d-%d.zip" % (files, total))
+    if not os.path.exists(archive):
+        make_many(archive + ".part", files, total)
+        os.rename(archive + ".part", archive)
+    return archive, files
+
+
 def make_small(path, files, method):
     """Sizes spread evenly on a log scale from 200 bytes to 400 KB, as a product's files are."""
     rng = random.Random(3)

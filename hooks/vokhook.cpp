@@ -14,6 +14,7 @@
 #include "lang/langids.h"
 #include "wizard/configkeys.h"
 #include "wizard/setupdialog.h"
+#include "wizard/workerpage.h"
 #include "wizard/setupstate.h"
 #include "wizard/uninstallentry.h"
 #include "ui/datadialogitems.h"
@@ -257,8 +258,11 @@ bool AskTransfer(HWND owner)
     // translation with another "%" in it cannot read beyond the one argument.
     STRING question = OSYS::GetStringFromResource(IDS_TRANSFER_QUESTION);
     question.Replace("%s", gPrevHomePath.Text());
-    return YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                       question.Text());
+    // Asked from the copy's worker too: the box belongs to the wizard's thread.
+    return OnWizardThread([&] {
+        return int(YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
+                               question.Text()));
+    });
 }
 
 int RunUsagePage(SETUPDIALOGBOX* wizard, DATADIALOG* page, bool readsConfig)
@@ -402,8 +406,12 @@ void OfferDataRemoval(HWND owner, int removeAll, const char* key)
                       OSYS::GetStringFromResource(IDS_REMOVEDATA_CONFIRM2);
     question.Replace("$PROGRAM", "VOK");
     question.Replace("$DIR", folder.Text());
-    if (YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),
-                    question.Text()))
+    // Asked from the removal's worker: the box belongs to the wizard's thread.
+    bool remove = OnWizardThread([&] {
+        return int(YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),
+                               question.Text()));
+    });
+    if (remove)
         OSYS::DeleteTree(folder, "*", true);
 }
 

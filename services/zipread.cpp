@@ -1,5 +1,6 @@
 // zipread: the ZIP reader from the command line, for makers of distributions and for tests.
 //   zipread -v ARCHIVE                  lists "SIZE NAME" lines and "total N"
+//   zipread -t ARCHIVE                  reads every member and checks its CRC, writing nothing
 //   zipread -qq ARCHIVE [NAME] -d FOLDER  extracts one member or all
 // The exit code is the reader's result.
 #include "services/zipreader.h"

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <unordered_map>
 
 namespace {
+
+std::atomic<bool> gQuietMessages{false};
 
 constexpr uint32_t SIG_LOCAL = 0x04034b50;
 constexpr uint32_t SIG_CENTRAL = 0x02014b50;
@@ -40,7 +43,7 @@ void Report(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::fputs(text, stderr);
+    if (!gQuietMessages) std::fputs(text, stderr);
     LOGIT("UNZIP %s", text);
 }
 
@@ -344,17 +347,27 @@ private:
     uint64_t Left;
 };
 
-class FILEOUTPUT : public ZIPOUTPUT {
+// Takes the CRC of everything written and keeps nothing: testing a member needs no more.
+class CRCOUTPUT : public ZIPOUTPUT {
+public:
+    bool Write(const uint8_t* data, size_t size) override
+    {
+        Crc = crc32_z(Crc, data, size);
+        return true;
+    }
+
+    uLong Crc = crc32_z(0, nullptr, 0);
+};
+
+class FILEOUTPUT : public CRCOUTPUT {
 public:
     explicit FILEOUTPUT(ZIPFILEOUT& file) : File(file) {}
 
     bool Write(const uint8_t* data, size_t size) override
     {
-        Crc = crc32_z(Crc, data, size);
+        CRCOUTPUT::Write(data, size);
         return File.Write(data, size);
     }
-
-    uLong Crc = crc32_z(0, nullptr, 0);
 
 private:
     ZIPFILEOUT& File;
@@ -385,16 +398,17 @@ int DecodeResult(ZIPDECODE decode, const std::string& name)
 // Skipped members: the run still goes on, with a warning.
 bool Skipped(const ZIPMEMBER& member)
 {
-    if (member.Encrypted()) {
-        Report("warning: skipping %s: encrypted\n", member.Name.c_str());
-        return true;
+    switch (ZipSkipReason(member)) {
+        case ZIPSKIP::NONE:
+            return false;
+        case ZIPSKIP::ENCRYPTED:
+            Report("warning: skipping %s: encrypted\n", member.Name.c_str());
+            return true;
+        default:
+            Report("warning: skipping %s: method %u / version %u not supported\n",
+                   member.Name.c_str(), member.Method, member.Needed);
+            return true;
     }
-    if (!ZipMethodSupported(member.Method) || member.Needed > NEWEST_NEEDED) {
-        Report("warning: skipping %s: method %u / version %u not supported\n", member.Name.c_str(),
-               member.Method, member.Needed);
-        return true;
-    }
-    return false;
 }
 
 int DataStart(ZIPSOURCE& source, const ZIPMEMBER& member, uint64_t& start)
@@ -434,6 +448,23 @@ bool CreateOutput(ZIPFILEOUT& file, const ZIPMEMBER& member, const ZIPPATH& path
     return false;
 }
 
+// Decodes the member's data (found at start) into output and compares its CRC.
+int DecodeMember(ZIPSOURCE& source, const ZIPMEMBER& member, uint64_t start, ZIPDECODER& decoder,
+                 CRCOUTPUT& output)
+{
+    MEMBERINPUT input(source, start, member.CompressedSize);
+    ZIPDECODE decode = decoder.Decode(member.Method, member.Flags, member.CompressedSize,
+                                      member.Size, input, output);
+    int result = DecodeResult(decode, member.Name);
+    if (result != ZIP_OK) return result;
+    if (output.Crc != member.Crc) {
+        Report("error: %s: bad CRC %08lx (should be %08" PRIx32 ")\n", member.Name.c_str(),
+               output.Crc, member.Crc);
+        return ZIP_ERROR;
+    }
+    return ZIP_OK;
+}
+
 int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
                 ZIPDECODER& decoder)
 {
@@ -442,17 +473,9 @@ int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
     if (result != ZIP_OK) return result;
     ZIPFILEOUT file;
     if (!CreateOutput(file, member, path, result)) return result;
-    MEMBERINPUT input(source, start, member.CompressedSize);
     FILEOUTPUT output(file);
-    ZIPDECODE decode = decoder.Decode(member.Method, member.Flags, member.CompressedSize,
-                                      member.Size, input, output);
-    result = DecodeResult(decode, member.Name);
+    result = DecodeMember(source, member, start, decoder, output);
     if (result != ZIP_OK) return result;  // the file's destructor removes the unfinished file
-    if (output.Crc != member.Crc) {
-        Report("error: %s: bad CRC %08lx (should be %08" PRIx32 ")\n", member.Name.c_str(),
-               output.Crc, member.Crc);
-        return ZIP_ERROR;
-    }
     file.SetWriteTime(member.DosDate, member.DosTime);
     if (!file.Close()) return ZIP_OUTPUTFAIL;
     if (member.DosAttributes()) file.SetAttributes(static_cast<uint8_t>(member.ExternalAttributes));
@@ -494,12 +517,13 @@ int PrefixWarning(const ZIPDIRECTORY& directory)
 
 struct ARGUMENTS {
     bool List = false;
+    bool Test = false;
     std::string Archive;
     std::vector<std::string> Names;
     std::string Folder = ".";
 };
 
-// unzip [-v] [-q|-qq] [-d FOLDER] ARCHIVE [NAME...] [-d FOLDER]. Options stand before the
+// unzip [-v|-t] [-q|-qq] [-d FOLDER] ARCHIVE [NAME...] [-d FOLDER]. Options stand before the
 // archive; after it only a last "-d FOLDER" pair is one, so a member named "-v" or "-d" is a name.
 bool ParseArguments(int argc, const char* const argv[], ARGUMENTS& arguments)
 {
@@ -511,6 +535,8 @@ bool ParseArguments(int argc, const char* const argv[], ARGUMENTS& arguments)
         std::string option = argv[i];
         if (option == "-v") {
             arguments.List = true;
+        } else if (option == "-t") {
+            arguments.Test = true;
         } else if (option == "-d" && i + 1 < argc) {
             arguments.Folder = argv[++i];
         } else if (option != "-q" && option != "-qq") {
@@ -584,6 +610,13 @@ int Run(const ARGUMENTS& arguments, ZIPLISTENER* listener, ZIPDECODER* decoder)
     std::shared_ptr<const ZIPDIRECTORY> directory;
     int result = ZipOpenArchive(arguments.Archive, file, directory);
     if (result != ZIP_OK) return result;
+    if (arguments.Test) {
+        ZIPDECODER members;
+        for (const ZIPMEMBER& member : directory->Members) {
+            result = Worst(result, ZipTestMember(file, member, members));
+        }
+        return Worst(result, PrefixWarning(*directory));
+    }
     if (!arguments.List) {
         return ZipExtract(file, *directory, arguments.Names, arguments.Folder, decoder);
     }
@@ -606,6 +639,34 @@ bool ZIPMEMBER::IsFolder() const
     constexpr uint32_t DOSFOLDER = 0x10;
     bool slash = !Name.empty() && Name.back() == '/';
     return slash || (DosAttributes() && (ExternalAttributes & DOSFOLDER) != 0);
+}
+
+ZIPSKIP ZipSkipReason(const ZIPMEMBER& member)
+{
+    if (member.Encrypted()) return ZIPSKIP::ENCRYPTED;
+    if (!ZipMethodSupported(member.Method)) return ZIPSKIP::METHOD;
+    if (member.Needed > NEWEST_NEEDED) return ZIPSKIP::VERSION;
+    return ZIPSKIP::NONE;
+}
+
+void ZipQuietMessages(bool quiet)
+{
+    gQuietMessages = quiet;
+}
+
+int ZipTestMember(ZIPSOURCE& source, const ZIPMEMBER& member, ZIPDECODER& decoder)
+{
+    if (member.IsFolder()) return ZIP_OK;
+    if (Skipped(member)) return ZIP_WARNING;
+    uint64_t start = 0;
+    int result = DataStart(source, member, start);
+    if (result != ZIP_OK) return result;
+    try {
+        CRCOUTPUT output;
+        return DecodeMember(source, member, start, decoder, output);
+    } catch (const std::bad_alloc&) {
+        return ZIP_NOMEMORY;
+    }
 }
 
 bool ZIPMEMORYIN::ReadAt(uint64_t offset, void* buffer, size_t size)
@@ -712,7 +773,8 @@ int UnzipMain(int argc, const char* const argv[], ZIPLISTENER* listener, ZIPDECO
 {
     ARGUMENTS arguments;
     if (!ParseArguments(argc, argv, arguments)) {
-        Report("usage: unzip -v ARCHIVE | unzip -qq ARCHIVE [NAME...] -d FOLDER\n");
+        Report("usage: unzip -v ARCHIVE | unzip -t ARCHIVE | "
+               "unzip -qq ARCHIVE [NAME...] -d FOLDER\n");
         return ZIP_BADARGS;
     }
     try {

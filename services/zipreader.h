@@ -78,6 +78,14 @@ private:
 // name, an embedded zero byte.
 std::string ZipSafeRelativePath(const std::string& name);
 
+// Why extraction would skip a member, NONE when it can read it.
+enum class ZIPSKIP { NONE, ENCRYPTED, METHOD, VERSION };
+ZIPSKIP ZipSkipReason(const ZIPMEMBER& member);
+
+// Keeps the reader's messages off the error stream (the log still gets them), for a caller that
+// reports what it found in its own words.
+void ZipQuietMessages(bool quiet);
+
 int ZipReadDirectory(ZIPSOURCE& source, ZIPDIRECTORY& directory);
 // Opens the archive file and gives its directory, parsed again only when the path, size or time
 // differ from the last archive opened here (the listing's parse serves the extractions after it).
@@ -91,7 +99,12 @@ int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
                const std::vector<std::string>& names, const std::string& folder,
                ZIPDECODER* decoder = nullptr);
 
-// The command-line style entry: "unzip", "-v", archive lists the members to listener (printed as
+// Reads a member as extraction would, its local header, its data decoded and its CRC, and writes
+// nothing: ZIP_OK, ZIP_WARNING for a member extraction would skip, or extraction's error.
+int ZipTestMember(ZIPSOURCE& source, const ZIPMEMBER& member, ZIPDECODER& decoder);
+
+// The command-line style entry: "unzip", "-t", archive tests every member with ZipTestMember;
+// "unzip", "-v", archive lists the members to listener (printed as
 // "SIZE NAME" lines and "total N" when listener is null); "unzip", "-qq", archive, [names...],
 // "-d", folder extracts, through decoder when one is given (a caller that extracts member by
 // member keeps one for all its calls). The directory of the last archive is kept for the next

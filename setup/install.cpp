@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "base/filename.h"
 #include "base/osys.h"
@@ -16,6 +15,7 @@
 #include "setup/quiet.h"
 #include "setup/registration.h"
 #include "wizard/setupdialog.h"
+#include "wizard/workerpage.h"
 #include "setup/setupmain.h"
 #include "ui/msgbox.h"
 #include "ui/wincontrols.h"
@@ -54,6 +54,13 @@ STRING FileMessage(int id, const char* file)
     return text;
 }
 
+// The overwrite question of the archive reader, asked on the wizard's thread for its worker.
+bool AskOverwriteOnWizardThread(const char* displayName, void* link)
+{
+    return static_cast<WORKERLINK*>(link)->OnWizardThread(
+        [&] { return int(UnzipPlatformQuestion(displayName)); });
+}
+
 bool Readable(const char* path)
 {
     FILE* f = FILENAME::fsopen(path, "rb");
@@ -65,27 +72,25 @@ bool Readable(const char* path)
 
 class COPYWORKER {
 public:
-    explicit COPYWORKER(const COPYPARAMS& params) : Params(params) {}
+    COPYWORKER(WORKERLINK& link, COPYOUTCOME& outcome) : Link(link), Outcome(outcome) {}
     void Run();
 
 private:
-    CONTROL Button(int id) const { return Params.Wizard->Control(id); }
-    HWND Frame() const { return Params.Wizard->FrameWindow(); }
+    HWND Frame() const { return Link.Frame(); }
+    HWND Bar() const { return Link.Bar(); }
     void StopService();
     void RestartService();
     bool ExtractArchives();
     bool ExtractArchive(const ARCHIVE& archive);
     bool ExtractMember(UNZIPPER& unzipper, const char* name);
     void ReportUnreadable(const char* archive);
-    void ShowProgress(int position);
     void CopyLooseFiles();
     void Register();
-    bool Complete();
 
-    const COPYPARAMS& Params;
+    WORKERLINK& Link;
+    COPYOUTCOME& Outcome;
     INSTALLEDFILES Files;
     bool ServiceStopped = false;
-    int Position = -1;
 };
 
 void COPYWORKER::StopService()
@@ -104,20 +109,15 @@ void COPYWORKER::RestartService()
     LOGIT("SETUP::ActualCopy Application Service was restarted\n");
 }
 
-void COPYWORKER::ShowProgress(int position)
-{
-    // One message per visible step, not one per member: each crosses to the wizard's thread.
-    if (position == Position)
-        return;
-    Position = position;
-    Params.Progress->SetPos(position);
-}
-
 void COPYWORKER::ReportUnreadable(const char* archive)
 {
     LOGIT("SETUP::ActualCopy archive %s cannot be read\n", archive);
-    SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                  FileMessage(IDS_ERR_ARCHIVE, archive).Text(), SETUPEXIT_ARCHIVE);
+    STRING text = FileMessage(IDS_ERR_ARCHIVE, archive);
+    Link.OnWizardThread([&] {
+        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
+                      SETUPEXIT_ARCHIVE);
+        return 0;
+    });
 }
 
 bool COPYWORKER::ExtractMember(UNZIPPER& unzipper, const char* name)
@@ -130,8 +130,12 @@ bool COPYWORKER::ExtractMember(UNZIPPER& unzipper, const char* name)
                                                                  : SETUPEXIT_ARCHIVE);
             return false;
         }
-        if (!YesNoMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
-                         FileMessage(IDS_COPY_RETRY, name).Text()))
+        STRING question = FileMessage(IDS_COPY_RETRY, name);
+        bool retry = Link.OnWizardThread([&] {
+            return int(YesNoMsgBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
+                                   question.Text()));
+        });
+        if (!retry)
             return false;
     }
     return true;
@@ -164,7 +168,7 @@ bool COPYWORKER::ExtractArchive(const ARCHIVE& archive)
             return false;
         done += gUnzipSizes[index];
         if (archive.Product)
-            ShowProgress(CopyProgress(done, total));
+            Link.Progress(CopyProgress(done, total));
         if (IsProbeFile(name))
             FILENAME(gInstallDir + "\\" + name).Delete();
         else
@@ -210,70 +214,51 @@ void COPYWORKER::CopyLooseFiles()
 void COPYWORKER::Register()
 {
     STRING rootClasses = RegisterFileTypes();
-    ShowProgress(100);
+    Link.Progress(100);
     WriteUninstallEntry(Files.Text(), rootClasses);
     CallSetupHook(HOOK_AFTERCOPY, gInstallDir.Text());
-    ChosenHook().AfterCopy(Frame(), Params.Progress->hWnd);
-}
-
-// The end of a complete copy; true when the wizard is to move on by itself.
-bool COPYWORKER::Complete()
-{
-    bool noCompletion = ConfigNumber(gSetupConfig, "NoCopyComplete", "0") != 0;
-    OSYS::Sleep(COMPLETIONPAUSEMS);
-    Button(IDC_NEXT).Enable(true);
-    if (!noCompletion) {
-        CONTROL(Params.Page, IDC_COPY_STATUS).SetText(OSYS::GetStringFromResource(IDS_COPY_DONE));
-        Params.Wizard->SetButtonDefault(IDC_NEXT, true);
-        SendMessageA(Frame(), WMU_FOCUSCHILD, IDC_NEXT, 0);
-    }
-    return noCompletion;
+    ChosenHook().AfterCopy(Frame(), Bar());
 }
 
 void COPYWORKER::Run()
 {
-    CONTROL(Params.Page, IDC_COPY_STATUS).SetText(OSYS::GetStringFromResource(IDS_COPY_RUNNING));
-    ChosenHook().BeforeCopy(Frame(), Params.Progress->hWnd,
-                            STRING(gInstallType).MakeNonNull().AsInt());
+    ChosenHook().BeforeCopy(Frame(), Bar(), STRING(gInstallType).MakeNonNull().AsInt());
     StopService();
-    bool moveOn = false;
-    bool copied = ExtractArchives();
-    if (copied) {
-        CopyLooseFiles();
-        Register();
-        RestartService();
-        moveOn = Complete();
-    } else {
+    UnzipSetQuestion(AskOverwriteOnWizardThread, &Link);
+    Outcome.Copied = ExtractArchives();
+    UnzipSetQuestion(nullptr, nullptr);
+    if (!Outcome.Copied) {
         // Files extracted so far stay; the user may go back and choose another folder.
         LOGIT("SETUP::ActualCopy stopped, nothing registered\n");
-        Button(IDC_BACK).Enable(true);
+        return;
     }
-    Button(IDC_CANCEL).Enable(true);
-    moveOn = moveOn || ConfigNumber(gSetupConfig, "InstallSkipCopyComplete", "0") != 0;
-    // An unattended run that failed here leaves the wizard: nothing after the copy may happen.
-    int move = !copied && QuietRun() ? IDC_CANCEL : moveOn ? IDC_NEXT : 0;
-    if (move) {
-        HWND button = Button(move).hWnd;
-        PostMessageA(Frame(), WM_COMMAND, MAKEWPARAM(move, BN_CLICKED), LPARAM(button));
-    }
+    CopyLooseFiles();
+    Register();
+    RestartService();
+    OSYS::Sleep(COMPLETIONPAUSEMS);
 }
 
-// A click on Next that the worker posted after the user had already left the page, and the end
-// of a page that such a click caused, belong to no page any more: the next page would take them.
-void DiscardLateMoves(HWND frame)
+// The page's end on the wizard's thread; the button that moves on by itself, or 0.
+int EndCopyPage(SETUPDIALOGBOX& wizard, HWND page, const COPYOUTCOME& outcome)
 {
-    MSG message;
-    while (PeekMessageA(&message, frame, WMU_ENDMODAL, WMU_ENDMODAL, PM_REMOVE))
-        LOGIT("SETUP::StepCopy late end of the copy page discarded\n");
-    std::vector<MSG> others;
-    while (PeekMessageA(&message, frame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-        if (LOWORD(message.wParam) == IDC_NEXT)
-            LOGIT("SETUP::StepCopy late click on Next discarded\n");
-        else
-            others.push_back(message);
+    bool noCompletion = ConfigNumber(gSetupConfig, "NoCopyComplete", "0") != 0;
+    if (outcome.Copied) {
+        wizard.Control(IDC_NEXT).Enable(true);
+        if (!noCompletion) {
+            CONTROL(page, IDC_COPY_STATUS).SetText(OSYS::GetStringFromResource(IDS_COPY_DONE));
+            wizard.SetButtonDefault(IDC_NEXT, true);
+            PostMessageA(wizard.FrameWindow(), WMU_FOCUSCHILD, IDC_NEXT, 0);
+        }
+    } else {
+        wizard.Control(IDC_BACK).Enable(true);
     }
-    for (const MSG& other : others)
-        PostMessageA(frame, other.message, other.wParam, other.lParam);
+    wizard.Control(IDC_CANCEL).Enable(true);
+    // An unattended run that failed here leaves the wizard: nothing after the copy may happen.
+    if (!outcome.Copied && QuietRun())
+        return IDC_CANCEL;
+    bool moveOn = (outcome.Copied && noCompletion) ||
+                  ConfigNumber(gSetupConfig, "InstallSkipCopyComplete", "0") != 0;
+    return moveOn ? IDC_NEXT : 0;
 }
 
 } // namespace
@@ -312,39 +297,17 @@ void INSTALLEDFILES::Add(const char* name)
     List.Append(name);
 }
 
-unsigned ActualCopy(void* params)
+void ActualCopy(WORKERLINK& link, COPYOUTCOME& outcome)
 {
-    OMBIXAPP::ThreadInit();
-    COPYWORKER(*static_cast<COPYPARAMS*>(params)).Run();
-    return 0;
+    COPYWORKER(link, outcome).Run();
 }
 
 int StepCopy(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
     HWND pageWindow = page->GetHwnd();
-    CONTROL placeholder(pageWindow, IDC_COPY_PROGRESS);
-    RECT place = placeholder.GetRect();
-    DestroyWindow(placeholder.hWnd);
-    PROGRESSBAR progress(pageWindow, IDC_COPY_PROGRESS, place.left, place.top,
-                         place.right - place.left, place.bottom - place.top);
-    // The bar belongs to the page like the control it replaces: the hooks see it until the end.
-    progress.AutoDestroy = false;
-
-    wizard->Control(IDC_CANCEL).SetFocus();
-    for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})
-        wizard->Control(id).Enable(false);
-
-    COPYPARAMS params{wizard, &progress, pageWindow};
-    void* worker = OSYS::CreateThread(ActualCopy, &params);
-    if (!worker) {
-        // Without a thread the copy runs here; the page shows its end.
-        LOGIT("SETUP::StepCopy no worker thread, copying on the wizard's thread\n");
-        COPYWORKER(params).Run();
-    }
-    int code = wizard->RunPage();
-    if (worker)
-        WaitForWorker(worker);
-    DiscardLateMoves(wizard->FrameWindow());
-    SetFocus(wizard->FrameWindow());
-    return code;
+    CONTROL(pageWindow, IDC_COPY_STATUS).SetText(OSYS::GetStringFromResource(IDS_COPY_RUNNING));
+    COPYOUTCOME outcome;
+    WORKERPAGE worker(*wizard, *page, IDC_COPY_PROGRESS);
+    return worker.Run([&](WORKERLINK& link) { ActualCopy(link, outcome); },
+                      [&] { return EndCopyPage(*wizard, pageWindow, outcome); });
 }

@@ -8,15 +8,12 @@
 #include "base/strings.h"
 #include "log/win32api.h"
 
-class SETUPDIALOGBOX;
-class PROGRESSBAR;
+class WORKERLINK;
 
-// What the copy step hands its worker. It lives on the step function's stack, which does not
-// return before the worker has ended.
-struct COPYPARAMS {
-    SETUPDIALOGBOX* Wizard = nullptr;
-    PROGRESSBAR* Progress = nullptr;
-    HWND Page = nullptr;
+// What the copy step's worker hands the page's end.
+struct COPYOUTCOME {
+    // Everything was extracted and registered.
+    bool Copied = false;
 };
 
 // The product's service program "service.exe" in folder, when there is one that this system runs
@@ -26,9 +23,9 @@ bool ServiceControllable(const STRING& folder);
 // code.
 int ControlService(const STRING& folder, const char* command);
 
-// The worker of the copy step (a COPYPARAMS); returns 0. It reaches the wizard's windows only
-// through messages, so the thread that owns them must keep handling sent messages meanwhile.
-unsigned ActualCopy(void* params);
+// The worker of the copy step: stops the service, extracts, copies, registers, starts the
+// service again. It reaches the wizard only through its link.
+void ActualCopy(WORKERLINK& link, COPYOUTCOME& outcome);
 
 // The position of the progress bar (0 to 100) after done of total bytes; exact up to totals of
 // 180 petabytes, close beyond.

@@ -6,6 +6,7 @@
 #include "base/filename.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "check/distcheck.h"
 #include "frame/approot.h"
 #include "frame/langmodule.h"
 #include "hooks/hookchoice.h"
@@ -358,6 +359,12 @@ int AppMain(int argc, char** argv, char**)
     OMBIXAPP::Init(self, "setup", "1.00");
     if (TestArg("AUTODIR"))
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
+    // The maker's check reads the folder an installation would read, and touches nothing: no
+    // hook library is loaded for it.
+    if (TestArg("CHECK") || TestArgValue("CHECK")) {
+        STRING report = TestArgValue("CHECK") ? GetArgValue("CHECK") : STRING();
+        return RunCheck(".", report.HasBuffer() ? report.Buffer : "");
+    }
     BeginQuietRun();
 
     HMODULE hookLibrary = LoadLibraryA("SETUPHOOK");

@@ -18,6 +18,7 @@
 #include "setup/quiet.h"
 #include "wizard/setupdialog.h"
 #include "wizard/uninstallentry.h"
+#include "wizard/workerpage.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 #include "ui/msgbox.h"
@@ -158,15 +159,20 @@ STRING WithoutTrailingSeparator(const STRING& path)
     return name;
 }
 
+// The options page's choice: everything goes, the user's data included.
+bool RemoveEverythingChosen()
+{
+    return !(gRemoveUserData == "0");
+}
+
 class REMOVER {
 public:
-    explicit REMOVER(const UNINSTALLCONTEXT& context) : Context(context) {}
+    explicit REMOVER(WORKERLINK& link) : Link(link) {}
     void Run();
 
 private:
-    HWND Frame() const { return Context.Wizard->FrameWindow(); }
-    HWND Bar() const { return Context.Progress->hWnd; }
-    bool RemoveAll() const { return !(gRemoveUserData == "0"); }
+    HWND Frame() const { return Link.Frame(); }
+    HWND Bar() const { return Link.Bar(); }
     STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
     void ReadEntry();
     void StopService();
@@ -179,7 +185,7 @@ private:
     void RemoveRegistration();
     void ShowDone();
 
-    const UNINSTALLCONTEXT& Context;
+    WORKERLINK& Link;
     ENTRYVALUES Values;
     // The installation folder without a trailing "\"; empty when files must not be touched.
     STRING Folder{""};
@@ -222,7 +228,7 @@ void REMOVER::RemoveFiles()
         FILESYS::DeleteFile(InFolder(name).Buffer);
     });
     // With everything chosen the whole tree goes later anyway.
-    if (RemoveAll())
+    if (RemoveEverythingChosen())
         return;
     if (OSYS::IsProtectedFolder(Folder)) {
         LOGIT("SETUP::UninstallWorker %s is a system folder, its folders stay\n", Folder.Text());
@@ -348,21 +354,26 @@ void REMOVER::RemoveRegistration()
 void REMOVER::ShowDone()
 {
     for (int position = 0; position <= 100; position += PROGRESSSTEP) {
-        Context.Progress->SetPos(position);
+        Link.Progress(position);
         OSYS::Sleep(PROGRESSPAUSEMS);
     }
-    Context.Wizard->Control(IDC_BANNER_TITLE)
-        .SetText(OSYS::GetStringFromResource(IDS_UNINST_DONE_TITLE));
-    Context.Wizard->Control(IDC_BANNER_SUBTITLE).SetText(STRING(""));
-    if (RemoveAll()) {
-        CONTROL all(Context.Page, IDC_REMOVE_TEXTALL);
+}
+
+// The removal page's end on the wizard's thread: the user ends the page.
+int EndRemovalPage(SETUPDIALOGBOX& wizard, HWND page)
+{
+    wizard.Control(IDC_BANNER_TITLE).SetText(OSYS::GetStringFromResource(IDS_UNINST_DONE_TITLE));
+    wizard.Control(IDC_BANNER_SUBTITLE).SetText(STRING(""));
+    if (RemoveEverythingChosen()) {
+        CONTROL all(page, IDC_REMOVE_TEXTALL);
         all.SetText(OSYS::GetStringFromResource(IDS_UNINST_DONE_ALL));
         all.Show(SW_SHOW);
-        CONTROL(Context.Page, IDC_REMOVE_TEXT).Show(SW_HIDE);
+        CONTROL(page, IDC_REMOVE_TEXT).Show(SW_HIDE);
     }
-    SendMessageA(Context.Wizard->FrameWindow(), WMU_FOCUSCHILD, IDC_CANCEL, 0);
-    Context.Wizard->Control(IDC_BACK).Enable(true);
-    Context.Wizard->Control(IDC_CANCEL).Enable(true);
+    PostMessageA(wizard.FrameWindow(), WMU_FOCUSCHILD, IDC_CANCEL, 0);
+    wizard.Control(IDC_BACK).Enable(true);
+    wizard.Control(IDC_CANCEL).Enable(true);
+    return 0;
 }
 
 void REMOVER::Run()
@@ -376,7 +387,7 @@ void REMOVER::Run()
     RemoveFiles();
     RemoveProgramGroup();
     RemoveDesktopLinks();
-    if (RemoveAll())
+    if (RemoveEverythingChosen())
         RemoveEverything();
     RemoveFileTypes();
     RemoveFirewallExceptions();
@@ -456,11 +467,9 @@ bool StaysInsideFolder(const STRING& relativeName)
     }
 }
 
-unsigned UninstallWorker(void* context)
+void UninstallWorker(WORKERLINK& link)
 {
-    OMBIXAPP::ThreadInit();
-    REMOVER(*static_cast<UNINSTALLCONTEXT*>(context)).Run();
-    return 0;
+    REMOVER(link).Run();
 }
 
 int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page)
@@ -487,25 +496,6 @@ int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 int StepUninstRemove(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 {
     HWND pageWindow = page->GetHwnd();
-    CONTROL placeholder(pageWindow, IDC_REMOVE_PROGRESS);
-    RECT place = placeholder.GetRect();
-    DestroyWindow(placeholder.hWnd);
-    PROGRESSBAR progress(pageWindow, IDC_REMOVE_PROGRESS, place.left, place.top,
-                         place.right - place.left, place.bottom - place.top);
-
-    wizard->Control(IDC_CANCEL).SetFocus();
-    for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})
-        wizard->Control(id).Enable(false);
-
-    UNINSTALLCONTEXT context{wizard, pageWindow, &progress};
-    void* worker = OSYS::CreateThread(UninstallWorker, &context);
-    if (!worker) {
-        LOGIT("SETUP::StepUninstRemove no worker thread, removing on the wizard's thread\n");
-        REMOVER(context).Run();
-    }
-    int code = wizard->RunPage();
-    if (worker)
-        WaitForWorker(worker);
-    SetFocus(wizard->FrameWindow());
-    return code;
+    WORKERPAGE worker(*wizard, *page, IDC_REMOVE_PROGRESS);
+    return worker.Run(UninstallWorker, [&] { return EndRemovalPage(*wizard, pageWindow); });
 }

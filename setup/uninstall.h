@@ -6,7 +6,7 @@
 #include "log/win32api.h"
 #include "wizard/steps.h"
 
-class PROGRESSBAR;
+class WORKERLINK;
 
 // Step function of STEPUNINSTOPTIONS: keep the user's data or remove everything.
 int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page);
@@ -14,17 +14,9 @@ int StepUninstOptions(SETUPDIALOGBOX* wizard, DATADIALOG* page);
 // progress; the user ends the page once the worker is done.
 int StepUninstRemove(SETUPDIALOGBOX* wizard, DATADIALOG* page);
 
-// What the removal page hands its worker; it lives on the step function's stack, which does not
-// return before the worker has ended.
-struct UNINSTALLCONTEXT {
-    SETUPDIALOGBOX* Wizard = nullptr;
-    HWND Page = nullptr;
-    PROGRESSBAR* Progress = nullptr;
-};
-
-// The worker of the removal page (an UNINSTALLCONTEXT); returns 0. It reaches the wizard's
-// windows only through messages, so their thread must keep handling sent messages meanwhile.
-unsigned UninstallWorker(void* context);
+// The worker of the removal page: removes what the uninstall entry records, in its fixed order.
+// It reaches the wizard only through its link.
+void UninstallWorker(WORKERLINK& link);
 
 // Names of "UninstallProtect": a bare name protects every file of that name in any folder, a name
 // with a folder ("/" or "\") that one file below the installation folder. Case is ignored; "*"

@@ -6,6 +6,7 @@
 #include "lang/langids.h"
 #include "res/resids.h"
 #include "ui/msgbox.h"
+#include "wizard/workerpage.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ constexpr int BUTTONLINE = 101;
 constexpr int TITLEPOINTS = 9;
 // The previous move before the first step has returned.
 constexpr int NOMOVE = NAV_REPEATMOVE;
-constexpr UINT_PTR UNATTENDEDTIMER = 1;
-constexpr UINT UNATTENDEDPOLLMS = 50;
 
 // One brush for the banners of every wizard of the process.
 HBRUSH gBannerBrush = nullptr;
@@ -230,15 +229,18 @@ bool SETUPDIALOGBOX::UnattendedMove(int& code)
     return true;
 }
 
+// Nothing waits in the thread's queue; sent messages are handled on the way.
+bool SETUPDIALOGBOX::Idle() const
+{
+    MSG message;
+    return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 int SETUPDIALOGBOX::RunPage()
 {
     if (pSubDlg)
         pSubDlg->PutAll();
-    if (Unattended)
-        // A worker enables the buttons through sent messages, which GetMessage handles without
-        // returning: the timer lets the loop look at them again.
-        SetTimer(hWnd, UNATTENDEDTIMER, UNATTENDEDPOLLMS, nullptr);
-    else
+    if (!Unattended)
         Show(SW_SHOWNORMAL);
     if (pSubDlg)
         pSubDlg->FocusFirstControl();
@@ -247,7 +249,9 @@ int SETUPDIALOGBOX::RunPage()
         // A frame destroyed behind the loop's back can never end it.
         if (!IsValid())
             break;
-        if (Unattended && UnattendedMove(code))
+        // The work behind a page ends with a posted message, which wakes the loop: the page is
+        // looked at again after every message, never polled.
+        if (Unattended && Idle() && UnattendedMove(code))
             break;
         MSG message{};
         BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -268,8 +272,6 @@ int SETUPDIALOGBOX::RunPage()
             break;
         }
     }
-    if (Unattended)
-        KillTimer(hWnd, UNATTENDEDTIMER);
     if (pSubDlg)
         pSubDlg->GetAll();
     return code;
@@ -336,6 +338,12 @@ int SETUPDIALOGBOX::RunSteps(STEP* steps, int count, int lastId)
 
 INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WMU_WORKPROGRESS || message == WMU_WORKQUESTION || message == WMU_WORKDONE) {
+        // A worker's message that outlived its page has nobody to go to.
+        if (WorkerPage)
+            WorkerPage->OnMessage(message, wParam);
+        return 1;
+    }
     if (message == WMU_FOCUSCHILD) {
         HWND child = GetDlgItem(hWnd, int(wParam));
         if (child)
@@ -356,15 +364,4 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         lParam = reinterpret_cast<LPARAM>(next.hWnd);
     }
     return DATADIALOGBOX::DialogProc(message, wParam, lParam);
-}
-
-void WaitForWorker(void* thread)
-{
-    HANDLE handle = thread;
-    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    OSYS::WaitThread(thread, 0);
 }

@@ -20,6 +20,8 @@ private:
     void Paint();
 };
 
+class WORKERPAGE;
+
 class SETUPDIALOGBOX : public DATADIALOGBOX {
 public:
     // The bitmap id is accepted for the callers' sake and not used. A subtitle font size of -1
@@ -50,9 +52,12 @@ public:
     void SetHook(SETUPHOOK* hook) { pStepHook = hook; }
     // An unattended wizard never shows itself: a page that waits for the user passes with Next,
     // the last one finishes, a page whose Next is disabled waits for the work behind it to end
-    // the page, and leaving asks nothing.
+    // the page, and leaving asks nothing. It moves only once the page has nothing left to handle,
+    // as a user would click only on a page that has settled.
     void SetUnattended(bool unattended) { Unattended = unattended; }
     bool IsUnattended() const { return Unattended; }
+    // The worker page whose worker's messages the frame hands on; nullptr when none runs.
+    void SetWorkerPage(WORKERPAGE* page) { WorkerPage = page; }
 
     // The Enter key's IDOK becomes a click on Next; message 1033 moves the focus.
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -66,6 +71,7 @@ private:
     bool AskToLeave();
     bool NextShown() const;
     bool UnattendedMove(int& code);
+    bool Idle() const;
 
     HFONT TitleFont = nullptr;
     HFONT SubtitleFont = nullptr;
@@ -74,6 +80,7 @@ private:
     STRING LeaveQuestion;
     SETUPHOOK* pStepHook = nullptr;
     bool Unattended = false;
+    WORKERPAGE* WorkerPage = nullptr;
     STRING CancelText;
     HLINE3D BannerLine;
     HLINE3D ButtonLine;
@@ -81,7 +88,3 @@ private:
 
 // Sent or posted to the frame: the focus goes to the frame's child whose id is wParam.
 constexpr UINT WMU_FOCUSCHILD = WM_USER + 9;
-
-// Waits for a page's worker thread (copying, removal) to end while answering the messages it
-// sends to this thread's windows; posted messages wait for the next page's loop.
-void WaitForWorker(void* thread);

@@ -140,8 +140,13 @@ TEST(Unescape, Escapes)
         } else {
             EXPECT_EQ(catcher.Count(), 0u);
         }
+        // The question asked before decoding answers as strict decoding reports.
+        if (!c.lenient) {
+            EXPECT_EQ(STRING(c.input).HasBadEscape(), c.assertion != nullptr);
+        }
     }
     EXPECT_FALSE(STRING().Unescape().HasBuffer());
+    EXPECT_FALSE(STRING().HasBadEscape());
 }
 
 TEST(Unescape, LongInputPassesTheStagingPieces)

@@ -1,10 +1,12 @@
 #include "wizard/setupdialog.h"
+#include "wizard/workerpage.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frame/ombix_win32.h"
@@ -304,6 +306,41 @@ TEST_F(WizardTest, YesToTheLeaveQuestionShowsTheStepWithAFreshPage)
     EXPECT_EQ(accepted, (std::vector<UINT>{BST_UNCHECKED, BST_UNCHECKED}));
 }
 
+TEST_F(WizardTest, AWorkersProgressAndQuestionsAreHandledOnTheWizardsThreadAndItsEndMovesOn)
+{
+    constexpr int PLACEHOLDER = 4711;
+    QUESTIONS leave({false});
+    const DWORD wizardThread = GetCurrentThreadId();
+    int answer = 0;
+    int barAtEnd = -1;
+    bool buttonsHeldBack = false;
+    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 10, 10, 200, 12, page.hWnd,
+                        reinterpret_cast<HMENU>(INT_PTR(PLACEHOLDER)), nullptr, nullptr);
+        WORKERPAGE worker(w, page, PLACEHOLDER);
+        return worker.Run(
+            [&](WORKERLINK& link) {
+                buttonsHeldBack = !IsWindowEnabled(GetDlgItem(w.hWnd, IDC_NEXT)) &&
+                                  !IsWindowEnabled(GetDlgItem(w.hWnd, IDC_CANCEL));
+                link.Progress(40);
+                answer = link.OnWizardThread(
+                    [&] { return GetCurrentThreadId() == wizardThread ? 7 : -1; });
+                link.Progress(60);
+            },
+            [&] {
+                barAtEnd = int(SendMessageA(worker.Bar()->hWnd, PBM_GETPOS, 0, 0));
+                w.Control(IDC_NEXT).Enable(true);
+                w.Control(IDC_CANCEL).Enable(true);
+                return IDC_NEXT;
+            });
+    };
+    EXPECT_EQ(Run({working, Return(NAV_LEAVE)}), 0);
+    EXPECT_EQ(gScript.visits, "1 2") << "the end's Next moved on";
+    EXPECT_TRUE(buttonsHeldBack) << "the wizard's buttons wait for the work";
+    EXPECT_EQ(answer, 7) << "the question was answered on the wizard's thread";
+    EXPECT_EQ(barAtEnd, 60) << "every progress message was handled before the end";
+}
+
 TEST_F(WizardTest, AnUnattendedWizardNeverShowsItselfAndWaitsOnlyForTheWorkBehindAPage)
 {
     QUESTIONS questions;
@@ -313,19 +350,18 @@ TEST_F(WizardTest, AnUnattendedWizardNeverShowsItselfAndWaitsOnlyForTheWorkBehin
         seen += IsWindowVisible(w.hWnd) ? "shown " : "hidden ";
         return w.RunPage();
     };
-    // Next disabled: the page waits until a worker enables it. The worker's EnableWindow is a
-    // sent message, which never makes GetMessage return (the welcome page has no caret whose
-    // blinking would).
-    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG&) {
-        HWND next = GetDlgItem(w.hWnd, IDC_NEXT);
-        EnableWindow(next, FALSE);
+    // Next disabled: the page waits until the work behind it is done and its end enables Next.
+    // The worker's end comes as a posted message, which wakes the page's loop.
+    ACTION working = [&](SETUPDIALOGBOX& w, DATADIALOG& page) {
         DWORD start = GetTickCount();
-        std::thread worker([next] {
-            Sleep(300);
-            EnableWindow(next, TRUE);
-        });
-        int code = w.RunPage();
-        worker.join();
+        WORKERPAGE worker(w, page, 0);
+        int code = worker.Run([](WORKERLINK&) { Sleep(300); },
+                              [&w] {
+                                  // As the copy's end does: the buttons the work held back.
+                                  w.Control(IDC_NEXT).Enable(true);
+                                  w.Control(IDC_CANCEL).Enable(true);
+                                  return 0;
+                              });
         seen += std::to_string(code) + (GetTickCount() - start >= 300 ? " after the work " : " early ");
         return code;
     };
