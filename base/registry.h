@@ -24,7 +24,9 @@ public:
     REGISTRY& operator=(const REGISTRY&) = delete;
 
     bool IsOpen() const { return hKey.IsValid(); }
-    bool Read(const char* value, STRING& data);
+    // bytes, when given: the size that the system reports for the value, terminating zeros
+    // included.
+    bool Read(const char* value, STRING& data, DWORD* bytes = nullptr);
     // size in: the buffer's size; out: the data's size.
     bool Read(const char* value, void* buffer, DWORD* size);
     bool Write(const char* value, const char* text);

@@ -79,7 +79,7 @@ void REGISTRY::Open(HKEY root, const char* basekey, const char* subkey, int mode
     LOGITLEVEL(2, "REGISTRY::Open key=%s, mode=%d, error=%d\n", KeyPath.Text(), mode, int(rc));
 }
 
-bool REGISTRY::Read(const char* value, STRING& data)
+bool REGISTRY::Read(const char* value, STRING& data, DWORD* bytes)
 {
     std::vector<BYTE> buffer(2048);
     DWORD type = 0, size = DWORD(buffer.size());
@@ -94,6 +94,8 @@ bool REGISTRY::Read(const char* value, STRING& data)
                int(rc));
     if (rc != ERROR_SUCCESS)
         return false;
+    if (bytes)
+        *bytes = size;
     // Writers differ in whether they store the terminating zero; the text never holds it.
     if (type == REG_SZ)
         while (size > 0 && buffer[size - 1] == 0)

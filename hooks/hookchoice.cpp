@@ -14,16 +14,16 @@ bool IsTerminalProduct(const STRING& appName)
 
 } // namespace
 
-NEWSETUPHOOKPROC ProductHookForVersion(double version)
+SETUPHOOK* ProductHookForVersion(double version)
 {
     if (version < 4.8)
-        return NewSetupHookVOK4;
+        return &gProductHookVOK4;
     if (version < 5.6)
-        return NewSetupHookVOK5;
-    return NewSetupHookVOK6;
+        return &gProductHookVOK5;
+    return &gProductHookVOK6;
 }
 
-NEWSETUPHOOKPROC BuiltInHookForProduct(HASH& config)
+SETUPHOOK* BuiltInHookForProduct(HASH& config)
 {
     if (!IsTerminalProduct(ConfigText(config, "AppName")))
         return nullptr;
@@ -32,12 +32,12 @@ NEWSETUPHOOKPROC BuiltInHookForProduct(HASH& config)
     return ProductHookForVersion(ConfigText(config, "AppVersion").AsDouble());
 }
 
-NEWSETUPHOOKPROC BuiltInHookForUninstallKey(const STRING& key)
+SETUPHOOK* BuiltInHookForUninstallKey(const STRING& key)
 {
     if (key == "VOK5")
-        return NewSetupHookVOK5;
+        return &gProductHookVOK5;
     if (key == "VOK6")
-        return NewSetupHookVOK6;
+        return &gProductHookVOK6;
     return nullptr;
 }
 

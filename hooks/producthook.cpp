@@ -3,54 +3,68 @@
 #include <cstring>
 
 #include "log/ombix.h"
-#include "hooks/hookchoice.h"
 #include "wizard/setuphook.h"
 #include "lang/langids.h"
 
-int DispatchProductHook(const PRODUCTROUTINES& routines, int event, int value, INT_PTR a3,
-                        INT_PTR a4, INT_PTR a6)
+void PRODUCTHOOK::Heard(const HOOKWORDS& words)
 {
-    LOGIT("SETUP::NewSetupHookVOK %d %d %p\n", event, value, reinterpret_cast<void*>(a6));
-    HWND page = reinterpret_cast<HWND>(a4);
-    switch (event) {
-    case HOOK_STEPTABLE:
-        if (routines.usagePage && routines.dataFolderPage)
-            InsertProductSteps(reinterpret_cast<STEP*>(a6), SETUPSTEPCOUNT, routines.usagePage,
-                               routines.dataFolderPage, routines.source);
-        break;
-    case HOOK_CONFIG:
-        if (routines.start)
-            routines.start(value, reinterpret_cast<HASH*>(a6));
-        break;
-    case HOOK_BEFORESTEP:
-        if (value == STEPDIR && routines.folderHint)
-            routines.folderHint(page);
-        break;
-    case HOOK_AFTERSTEP:
-        if (value == STEPDIR && routines.checkTargetFolder)
-            routines.checkTargetFolder(page);
-        break;
-    case HOOK_AFTERCOPY:
-        if (routines.afterCopy)
-            routines.afterCopy();
-        break;
-    case HOOK_PROGRAMGROUP:
-    case HOOK_SHORTCUTS:
-        if (routines.tidyOlderEntries)
-            routines.tidyOlderEntries(event);
-        break;
-    case HOOK_REMOVESTART:
-        if (routines.offerDataRemoval)
-            routines.offerDataRemoval(reinterpret_cast<HWND>(a3), int(a6));
-        break;
-    case HOOK_FINISHED:
-        if (routines.startProduct)
-            routines.startProduct();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    LOGIT("SETUP::NewSetupHookVOK %d %d %p\n", words.event, words.value,
+          reinterpret_cast<void*>(words.a6));
+}
+
+void PRODUCTHOOK::OnStepTable(STEP* steps)
+{
+    if (steps && Routines.usagePage && Routines.dataFolderPage)
+        InsertProductSteps(steps, SETUPSTEPCOUNT, Routines.usagePage, Routines.dataFolderPage,
+                           Routines.source);
+}
+
+void PRODUCTHOOK::OnConfiguration(int language, HASH* config)
+{
+    if (Routines.start)
+        Routines.start(language, config);
+}
+
+void PRODUCTHOOK::OnBeforeStep(HWND, HWND page, int stepId, STEPFUNC, intptr_t)
+{
+    if (stepId == STEPDIR && Routines.folderHint)
+        Routines.folderHint(page);
+}
+
+void PRODUCTHOOK::OnAfterStep(HWND, HWND page, int stepId, STEPFUNC, int)
+{
+    if (stepId == STEPDIR && Routines.checkTargetFolder)
+        Routines.checkTargetFolder(page);
+}
+
+void PRODUCTHOOK::OnAfterCopy(HWND, HWND)
+{
+    if (Routines.afterCopy)
+        Routines.afterCopy();
+}
+
+void PRODUCTHOOK::OnProgramGroup(STRING*)
+{
+    if (Routines.tidyOlderEntries)
+        Routines.tidyOlderEntries(HOOK_PROGRAMGROUP);
+}
+
+void PRODUCTHOOK::OnShortcutsWritten(const char*)
+{
+    if (Routines.tidyOlderEntries)
+        Routines.tidyOlderEntries(HOOK_SHORTCUTS);
+}
+
+void PRODUCTHOOK::OnRemoveStart(HWND wizard, HWND, bool removeAll)
+{
+    if (Routines.offerDataRemoval)
+        Routines.offerDataRemoval(wizard, removeAll ? 1 : 0);
+}
+
+void PRODUCTHOOK::OnFinished(int)
+{
+    if (Routines.startProduct)
+        Routines.startProduct();
 }
 
 void InsertProductSteps(STEP* steps, int count, STEPFUNC usagePage, STEPFUNC dataFolderPage,

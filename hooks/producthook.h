@@ -1,8 +1,9 @@
 #pragma once
-// What the terminal product's built-in hooks share: the dispatch of the engine's events to the
-// routines of one product version, and the insertion of the product's two wizard pages.
+// What the terminal product's built-in hooks share: one hook that answers the engine's events
+// with the routines of a product version, and the insertion of the product's two wizard pages.
 
 #include "log/win32api.h"
+#include "wizard/setuphook.h"
 #include "wizard/steps.h"
 
 class HASH;
@@ -29,9 +30,28 @@ struct PRODUCTROUTINES {
     void (*startProduct)();
 };
 
-// Writes the hook's log line, calls the routine of the event and answers 1.
-int DispatchProductHook(const PRODUCTROUTINES& routines, int event, int value, INT_PTR a3,
-                        INT_PTR a4, INT_PTR a6);
+// The built-in hook of one product version: its routines answer the events, and every event is
+// logged with its numbers first.
+class PRODUCTHOOK final : public SETUPHOOK {
+public:
+    explicit PRODUCTHOOK(const PRODUCTROUTINES& routines) : Routines(routines) {}
+
+protected:
+    void Heard(const HOOKWORDS& words) override;
+    void OnStepTable(STEP* steps) override;
+    void OnConfiguration(int language, HASH* config) override;
+    void OnBeforeStep(HWND wizard, HWND page, int stepId, STEPFUNC callback,
+                      intptr_t user) override;
+    void OnAfterStep(HWND wizard, HWND page, int stepId, STEPFUNC callback, int code) override;
+    void OnAfterCopy(HWND wizard, HWND progress) override;
+    void OnProgramGroup(STRING* folder) override;
+    void OnShortcutsWritten(const char* iniKey) override;
+    void OnRemoveStart(HWND wizard, HWND progress, bool removeAll) override;
+    void OnFinished(int result) override;
+
+private:
+    const PRODUCTROUTINES& Routines;
+};
 
 // Puts the usage-type and the data-folder step before the last advertisement step, moving it
 // and what follows two records on. count is the number of records of the table; its last one is

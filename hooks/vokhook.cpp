@@ -17,6 +17,7 @@
 #include "wizard/setupdialog.h"
 #include "wizard/workerpage.h"
 #include "wizard/setupstate.h"
+#include "wizard/uninstallentry.h"
 #include "ui/datadialogitems.h"
 #include "ui/msgbox.h"
 
@@ -310,8 +311,9 @@ int RunDataFolderPage(SETUPDIALOGBOX* wizard, DATADIALOG* page, const DATAFOLDER
     int type = folderType.AsInt();
     DATAFOLDER chosen = ChosenDataFolder(version, type, custom, product, subfolder);
     if (type != 5) {
-        REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, version.key, REGISTRY_WRITE);
-        entry.Write("%VOKFILES%", chosen.folder.Text());
+        UNINSTALLENTRY entry;
+        entry.VokFiles = chosen.folder.Text();
+        WriteHookValues(version.key, entry);
     }
     bool shared = version.sharedInstallLine && chosen.kind == DATAFOLDERKIND::ALLUSERS;
     SaveAdminIni(AdminIniText(chosen.value, gInstallDir, shared));
@@ -347,22 +349,17 @@ STRING AdminIniText(const STRING& configDataFolder, const STRING& installDir, bo
 
 void TidyOlderEntries(int event, const OLDERENTRY* entries, int count)
 {
-    REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, "", REGISTRY_WRITE);
     bool groupGoes = false;
     bool matched = false;
     for (int i = 0; i < count; ++i) {
-        STRING path, group;
-        {
-            REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, entries[i].name, REGISTRY_READ);
-            entry.Read("UninstallPath", path);
-            entry.Read("UninstallStartmenu", group);
-        }
+        UNINSTALLENTRY older = ReadUninstallEntry(entries[i].name);
+        const STRING& path = older.UninstallPath;
         if (!path.HasBuffer() || !(path == gInstallDir))
             continue;
         if (event == HOOK_PROGRAMGROUP && !matched)
-            gPrevProgramGroup = group;
+            gPrevProgramGroup = older.UninstallStartmenu;
         matched = true;
-        if (event == HOOK_SHORTCUTS && uninstall.DeleteKey(entries[i].name, true))
+        if (event == HOOK_SHORTCUTS && DeleteUninstallEntry(entries[i].name, true))
             groupGoes = groupGoes || entries[i].groupCounts;
     }
     if (groupGoes && !gPrevProgramGroup.IsEmpty())

@@ -162,12 +162,5 @@ const PRODUCTROUTINES ROUTINES = {
 
 } // namespace
 
-int WINAPI NewSetupHookVOK5(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR, INT_PTR a6)
-{
-    return DispatchProductHook(VOK5::ROUTINES, event, value, a3, a4, a6);
-}
-
-int WINAPI NewSetupHookVOK4(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR, INT_PTR a6)
-{
-    return DispatchProductHook(VOK4::ROUTINES, event, value, a3, a4, a6);
-}
+PRODUCTHOOK gProductHookVOK5(VOK5::ROUTINES);
+PRODUCTHOOK gProductHookVOK4(VOK4::ROUTINES);

@@ -121,7 +121,4 @@ const PRODUCTROUTINES ROUTINES = {
 
 } // namespace
 
-int WINAPI NewSetupHookVOK6(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR, INT_PTR a6)
-{
-    return DispatchProductHook(ROUTINES, event, value, a3, a4, a6);
-}
+PRODUCTHOOK gProductHookVOK6(ROUTINES);

@@ -1,12 +1,12 @@
 #include "setup/feedback.h"
 
-#include "base/registry.h"
 #include "frame/langmodule.h"
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "net/email.h"
 #include "res/resids.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 
@@ -40,18 +40,15 @@ int StepUninstWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page)
 int SendFeedbackMail(INT_PTR, int editId, HWND page, STRING*)
 {
     STRING body = CONTROL(page, editId).GetText();
-    // Read only: an entry that is gone must not come back as an empty key.
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Text(), REGISTRY_READ);
-    STRING version, address;
-    entry.Read("Version", version);
-    entry.Read("UninstallEmail", address);
+    UNINSTALLENTRY entry = ReadUninstallEntry(gUninstallKey);
     STRING caption = OSYS::GetStringFromResource(IDS_FEEDBACK_CAPTION)
                          .Token(0, "|", STRING_TOKEN_NONNULL);
     // The send dialog has no owner: the wizard is kept from the user while it is open, as an
     // owned modal dialog would keep it, and gets the activation back afterwards.
     HWND wizard = GetAncestor(page, GA_ROOT);
     bool wasEnabled = !EnableWindow(wizard, FALSE);
-    FeedbackMailDialog(address, gUninstallAppName, version, body, IDD_MAIL, caption.Text());
+    FeedbackMailDialog(entry.UninstallEmail, gUninstallAppName, entry.Version, body, IDD_MAIL,
+                       caption.Text());
     if (wasEnabled) {
         EnableWindow(wizard, TRUE);
         SetActiveWindow(wizard);

@@ -69,8 +69,8 @@ public:
     void Run();
 
 private:
-    INT_PTR Frame() const { return reinterpret_cast<INT_PTR>(Link.Frame()); }
-    INT_PTR Bar() const { return reinterpret_cast<INT_PTR>(Link.Bar()); }
+    HWND Frame() const { return Link.Frame(); }
+    HWND Bar() const { return Link.Bar(); }
     void StopService();
     void RestartService();
     bool ExtractArchives();
@@ -209,13 +209,12 @@ void COPYWORKER::Register()
     Link.CatchUp();
     WriteUninstallEntry(Files.Text(), rootClasses);
     CallSetupHook(HOOK_AFTERCOPY, gInstallDir.Text());
-    CallNewSetupHook(HOOK_AFTERCOPY, 0, Frame(), Bar(), 0, 0);
+    ChosenHook().AfterCopy(Frame(), Bar());
 }
 
 void COPYWORKER::Run()
 {
-    CallNewSetupHook(HOOK_BEFORECOPY, 0, Frame(), Bar(), 0,
-                     STRING(gInstallType).MakeNonNull().AsInt());
+    ChosenHook().BeforeCopy(Frame(), Bar(), STRING(gInstallType).MakeNonNull().AsInt());
     StopService();
     UnzipSetQuestion(AskOverwriteOnWizardThread, &Link);
     Outcome.Copied = ExtractArchives();

@@ -20,6 +20,7 @@
 #include "setup/registration.h"
 #include "setup/script.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/uninstall.h"
 #include "ui/msgbox.h"
 
@@ -104,10 +105,10 @@ bool ActiveSyncPresent()
 
 void ChooseProductHook()
 {
-    NEWSETUPHOOKPROC builtIn = BuiltInHookForProduct(gSetupConfig);
+    SETUPHOOK* builtIn = BuiltInHookForProduct(gSetupConfig);
     // A product's own hook library always wins over the built-in hooks.
     if (builtIn && fpNewSetupHook == NewSetupHookDummy)
-        fpNewSetupHook = builtIn;
+        ChooseHook(builtIn);
 }
 
 STRING ProgramFilesFolder()
@@ -125,16 +126,14 @@ STRING ProgramFilesFolder()
     return folder;
 }
 
-// The earlier installation's folder, read into a 512-byte buffer: a longer value does not
-// fit and counts as absent.
-STRING EarlierInstallFolder(REGISTRY& uninstallKey)
+// The earlier installation's folder, as it was always read: into a 512-byte buffer, where a
+// value that leaves no room for its end does not fit and counts as absent.
+STRING EarlierInstallFolder(const UNINSTALLENTRY& entry)
 {
-    char buffer[512];
-    DWORD size = sizeof(buffer);
-    if (!uninstallKey.Read("UninstallPath", buffer, &size) || size >= sizeof(buffer))
+    constexpr DWORD BUFFERBYTES = 512;
+    if (!entry.UninstallPath.HasBuffer() || entry.UninstallPathBytes >= BUFFERBYTES)
         return STRING();
-    buffer[size] = 0;
-    return STRING(buffer);
+    return STRING(entry.UninstallPath.Buffer);
 }
 
 // The caption names the product where the module's text names the maker's stand-in.
@@ -178,19 +177,19 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
                           OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
     NameProductInCaption(wizard);
     wizard.SetUnattended(QuietRun());
-    wizard.SetHook(fpNewSetupHook);
+    wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
 
     if (result == 1)
         CallSetupHook(HOOK_WIZARDDONE, gInstallDir.Text());
-    CallNewSetupHook(HOOK_WIZARDDONE, result);
+    ChosenHook().WizardDone(result);
     // Also after a cancelled wizard: the files were extracted for the setup, not the user.
     DeleteAfterExtract();
     wizard.Show(SW_HIDE);
     if (result == 1) {
         ShowFinalMessage();
         OpenProgramGroup();
-        CallNewSetupHook(HOOK_FINISHED, result);
+        ChosenHook().Finished(result);
     }
     return result;
 }
@@ -202,16 +201,11 @@ constexpr const char* MISSINGTEXT = "Files missing or this software has already 
 constexpr const char* LOCALTITLE = "Uninst";
 constexpr const char* LOCALTEXT = "Cannot copy to temp directory. Local uninstall.";
 
-void ReadUninstallEntry()
+void ReadUninstallState()
 {
-    gUninstallPath = STRING();
-    gUninstallAppName = STRING();
-    if (!gUninstallKey.IsEmpty()) {
-        // Read only: a key without an entry must not leave an empty entry behind.
-        REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
-        entry.Read("UninstallPath", gUninstallPath);
-        entry.Read("AppName", gUninstallAppName);
-    }
+    UNINSTALLENTRY entry = ReadUninstallEntry(gUninstallKey);
+    gUninstallPath = entry.UninstallPath;
+    gUninstallAppName = entry.AppName;
     if (gUninstallAppName.IsEmpty())
         gUninstallAppName = gUninstallKey;
     gUninstallAppName.MakeNonNull();
@@ -226,8 +220,8 @@ STRING TempFolder()
 void ChooseUninstallHook()
 {
     // The terminal product's hooks win over a hook library here.
-    if (NEWSETUPHOOKPROC builtIn = BuiltInHookForUninstallKey(gUninstallKey))
-        fpNewSetupHook = builtIn;
+    if (SETUPHOOK* builtIn = BuiltInHookForUninstallKey(gUninstallKey))
+        ChooseHook(builtIn);
 }
 
 // 1 when the wizard was left on its last step, after the removal.
@@ -235,11 +229,10 @@ int RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
 {
     SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
     wizard.SetUnattended(QuietRun());
-    CallNewSetupHook(HOOK_UNINSTALLSTART, 0, reinterpret_cast<INT_PTR>(wizard.FrameWindow()), 0,
-                     0, reinterpret_cast<INT_PTR>(gUninstallKey.Buffer));
-    wizard.SetHook(fpNewSetupHook);
+    ChosenHook().UninstallStart(wizard.FrameWindow(), gUninstallKey.Buffer);
+    wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
-    CallNewSetupHook(HOOK_UNINSTALLDONE, 0);
+    ChosenHook().UninstallDone();
     return result;
 }
 
@@ -275,7 +268,7 @@ int RunUninstall(const char* programPath)
     STEP steps[UNINSTALLSTEPCOUNT];
     FillUninstallSteps(steps);
     gUninstallKey = GetArgValue("REMOVE", 0);
-    ReadUninstallEntry();
+    ReadUninstallState();
     STRING caption = OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION);
     caption.Replace("Ombix", gUninstallAppName.Buffer);
     bool final = TestArg("FINAL");
@@ -336,8 +329,8 @@ int SetupMain()
     ChooseProductHook();
 
     CallSetupHook(HOOK_CONFIG, nullptr);
-    CallNewSetupHook(HOOK_STEPTABLE, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(steps));
-    CallNewSetupHook(HOOK_CONFIG, gLocale, 0, 0, 0, reinterpret_cast<INT_PTR>(&gSetupConfig));
+    ChosenHook().StepTable(steps);
+    ChosenHook().Configuration(gLocale, &gSetupConfig);
     FoldLanguageKeys(gSetupConfig, OSYS::GetStringFromResource(IDS_LANGUAGE_SUFFIX).Text());
     // An interactive run shows the pages where a bad switch's value would have gone.
     if (!ApplyInstallSwitches(gSetupConfig, gStartDir) && QuietRun()) {
@@ -347,9 +340,7 @@ int SetupMain()
 
     gProductTitle = AppName() + " " + ConfigText(gSetupConfig, "AppVersion");
 
-    REGISTRY uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALLKEY,
-                          ConfigText(gSetupConfig, "IniKey").Text(), REGISTRY_READ);
-    STRING earlier = EarlierInstallFolder(uninstallKey);
+    STRING earlier = EarlierInstallFolder(ReadUninstallEntry(ConfigText(gSetupConfig, "IniKey")));
     bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
     gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
                                     ProgramFilesFolder());

@@ -13,6 +13,7 @@
 #include "res/resids.h"
 #include "wizard/configkeys.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 #include "ui/msgbox.h"
@@ -124,14 +125,10 @@ int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page)
     STRING appVersion = Config("AppVersion");
     ShowBannerIcon(*wizard, Config("IdIcon"));
 
-    REGISTRY uninstall(HKEY_LOCAL_MACHINE, UNINSTALLKEY, Config("IniKey").Text(), REGISTRY_READ);
-    STRING installedPath, installedVersion;
-    uninstall.Read("UninstallPath", installedPath);
-    uninstall.Read("DisplayVersion", installedVersion);
-    uninstall.Close();
+    UNINSTALLENTRY installed = ReadUninstallEntry(Config("IniKey"));
     bool sameOffered = true;
     bool updateOffered = true;
-    switch (EarlierInstallation(installedPath, installedVersion, appVersion)) {
+    switch (EarlierInstallation(installed.UninstallPath, installed.DisplayVersion, appVersion)) {
     case EARLIER::NONE:
         sameOffered = updateOffered = false;
         break;

@@ -5,6 +5,7 @@
 #include "base/filename.h"
 #include "base/registry.h"
 #include "wizard/configkeys.h"
+#include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
 
 namespace {
@@ -102,28 +103,28 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
     STRING iniKey = KeyText("IniKey");
     if (iniKey.IsEmpty())
         return;
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.Buffer, REGISTRY_CREATE);
     STRING folder = InstallFolder();
-    entry.Write("DisplayName", KeyText("StartmenuName").Buffer);
-    entry.Write("DisplayVersion", KeyText("AppVersion").Buffer);
+    UNINSTALLENTRY entry;
+    entry.DisplayName = KeyText("StartmenuName");
+    entry.DisplayVersion = KeyText("AppVersion");
     // Without an icon in setup.cfg the entry keeps the system's default icon.
     STRING icon = KeyText("UninstallIcon");
     if (!icon.IsEmpty())
-        entry.Write("DisplayIcon", (folder + "\\" + icon).Buffer);
-    entry.Write("Publisher", PUBLISHER);
-    entry.Write("URLInfoAbout", URLINFOABOUT);
-    entry.Write("AppName", AppName().Buffer);
-    entry.Write("Version", KeyText("AppVersion").Buffer);
-    STRING command = "\"" + folder + "\\Setup.exe\" -remove \"" + iniKey + "\"";
-    entry.Write("UninstallString", command.Buffer);
-    entry.Write("UninstallFiles", installedFiles.HasBuffer() ? installedFiles.Buffer : "");
-    entry.Write("UninstallPath", gInstallDir.HasBuffer() ? gInstallDir.Buffer : "");
-    entry.Write("UninstallRootClasses", rootClasses.HasBuffer() ? rootClasses.Buffer : "");
-    entry.Write("UninstallProtect", KeyText("ProtectedFiles").Buffer);
+        entry.DisplayIcon = folder + "\\" + icon;
+    entry.Publisher = PUBLISHER;
+    entry.URLInfoAbout = URLINFOABOUT;
+    entry.AppName = AppName();
+    entry.Version = KeyText("AppVersion");
+    entry.UninstallString = "\"" + folder + "\\Setup.exe\" -remove \"" + iniKey + "\"";
+    entry.UninstallFiles = installedFiles;
+    entry.UninstallPath = gInstallDir;
+    entry.UninstallRootClasses = rootClasses;
+    entry.UninstallProtect = KeyText("ProtectedFiles");
     if (ConfigPresent(gSetupConfig, "AddToFirewall"))
-        entry.Write("UninstallFirewall", KeyText("AddToFirewall").Buffer);
+        entry.UninstallFirewall = KeyText("AddToFirewall");
     STRING email = KeyText("UninstallEmail");
     if (ConfigPresent(gSetupConfig, "UninstallEmail") && email.Find(";"))
-        entry.Write("UninstallEmail", email.Buffer);
+        entry.UninstallEmail = email;
+    WriteInstallValues(iniKey, entry);
     LOGIT("SETUP::WriteUninstallEntry %s written\n", iniKey.Text());
 }

@@ -53,7 +53,7 @@ bool DecodeHexPairs(const STRING& text, STRING& bytes)
 // The administrative request keeps the exit code that the caller gave.
 void Admin(const STRING& request, int&)
 {
-    if (!fpSetupHook || fpSetupHook(HOOK_ADMIN, request.Text()) == 0)
+    if (CallSetupHook(HOOK_ADMIN, request.Text()) == 0)
         return;
     if (request == "ADDPRINTER")
         Info(IDS_ADMIN_PRINTER_ADDED);

@@ -19,6 +19,7 @@
 #include "services/firewall_win32.h"
 #include "wizard/configkeys.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
 #include "setup/shortcutitems.h"
 #include "ui/wincontrols.h"
@@ -265,10 +266,7 @@ STRING ItemList(const WANTED& wanted, const STRING& options, const STRING& deskt
 // An earlier installation's group elsewhere takes the new group's name where it is.
 void RenameEarlierGroup()
 {
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, Value("IniKey").Buffer, REGISTRY_READ);
-    STRING earlier;
-    entry.Read("UninstallStartmenu", earlier);
-    entry.Close();
+    STRING earlier = ReadUninstallEntry(Value("IniKey")).UninstallStartmenu;
     if (earlier.IsEmpty() || earlier == gProgramGroupDir)
         return;
     FILENAME folder(earlier);
@@ -285,15 +283,16 @@ void WriteUninstallValues(SAVED saved)
     STRING iniKey = Value("IniKey");
     saved.GroupFiles.Strip('B', "|");
     saved.DesktopFiles.Strip('B', "|");
-    if (iniKey.IsEmpty() || (saved.GroupFiles.IsEmpty() && saved.DesktopFiles.IsEmpty()))
+    if (iniKey.IsEmpty())
         return;
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.Buffer, REGISTRY_CREATE);
+    UNINSTALLENTRY entry;
     if (!saved.GroupFiles.IsEmpty()) {
-        entry.Write("UninstallStartmenu", gProgramGroupDir.Buffer);
-        entry.Write("UninstallStartmenuFiles", saved.GroupFiles.Buffer);
+        entry.UninstallStartmenu = gProgramGroupDir;
+        entry.UninstallStartmenuFiles = saved.GroupFiles;
     }
     if (!saved.DesktopFiles.IsEmpty())
-        entry.Write("UninstallDesktopFiles", saved.DesktopFiles.Buffer);
+        entry.UninstallDesktopFiles = saved.DesktopFiles;
+    WriteShortcutValues(iniKey, entry);
 }
 
 void AddFirewallExceptions(const STRING& options)
@@ -326,14 +325,13 @@ void MakeStartMenu(const WANTED& wanted, const PROGRAMFOLDERS& folders, const ST
               wanted.Group ? "wanted" : "not wanted", int(wanted.Desktop));
         if (wanted.Group)
             RenameEarlierGroup();
-        CallNewSetupHook(HOOK_PROGRAMGROUP, 0, 0, 0, 0,
-                         reinterpret_cast<INT_PTR>(&gProgramGroupDir));
+        ChosenHook().ProgramGroup(&gProgramGroupDir);
         SHORTCUTMAKER maker(wanted.Group);
         maker.Make(ItemList(wanted, options, desktopItem));
         saved = maker.Saved;
     }
     WriteUninstallValues(saved);
-    CallNewSetupHook(HOOK_SHORTCUTS, 0, 0, 0, 0, reinterpret_cast<INT_PTR>(Value("IniKey").Buffer));
+    ChosenHook().ShortcutsWritten(Value("IniKey").Buffer);
     AddFirewallExceptions(options);
 }
 

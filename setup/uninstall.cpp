@@ -18,6 +18,7 @@
 #include "setup/install.h"
 #include "setup/quiet.h"
 #include "wizard/setupdialog.h"
+#include "wizard/uninstallentry.h"
 #include "wizard/workerpage.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const char* APPPATHS = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 constexpr const char* HANDHELDMANAGER = "CEAppMgr.exe";
-constexpr const char* UNINSTALLPARENT = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* VARNOKEYS = "Postwarden";
 constexpr int PROGRESSSTEP = 5;
 constexpr unsigned PROGRESSPAUSEMS = 50;
@@ -97,8 +97,21 @@ bool IsWayUp(const char* component, size_t length)
 
 // ---- The removal page's worker ----
 
+// What the removal takes from the uninstall entry; a value it does not hold is an empty list.
 struct ENTRYVALUES {
     STRING Files, Protect, Startmenu, StartmenuFiles, DesktopFiles, RootClasses, Firewall;
+
+    ENTRYVALUES() = default;
+    explicit ENTRYVALUES(const UNINSTALLENTRY& entry)
+        : Files(entry.UninstallFiles), Protect(entry.UninstallProtect),
+          Startmenu(entry.UninstallStartmenu), StartmenuFiles(entry.UninstallStartmenuFiles),
+          DesktopFiles(entry.UninstallDesktopFiles), RootClasses(entry.UninstallRootClasses),
+          Firewall(entry.UninstallFirewall)
+    {
+        for (STRING* value :
+             {&Files, &Protect, &Startmenu, &StartmenuFiles, &DesktopFiles, &RootClasses, &Firewall})
+            value->MakeNonNull();
+    }
 };
 
 void CollectFolder(const FILESYS::ENTRY& entry, void* context)
@@ -145,8 +158,8 @@ public:
     void Run();
 
 private:
-    INT_PTR Frame() const { return reinterpret_cast<INT_PTR>(Link.Frame()); }
-    INT_PTR Bar() const { return reinterpret_cast<INT_PTR>(Link.Bar()); }
+    HWND Frame() const { return Link.Frame(); }
+    HWND Bar() const { return Link.Bar(); }
     STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
     void ReadEntry();
     void StopService();
@@ -167,24 +180,7 @@ private:
 
 void REMOVER::ReadEntry()
 {
-    REGISTRY entry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, gUninstallKey.Buffer, REGISTRY_READ);
-    const struct {
-        const char* name;
-        STRING* value;
-    } values[] = {
-        {"UninstallFiles", &Values.Files},
-        {"UninstallProtect", &Values.Protect},
-        {"UninstallStartmenu", &Values.Startmenu},
-        {"UninstallStartmenuFiles", &Values.StartmenuFiles},
-        {"UninstallDesktopFiles", &Values.DesktopFiles},
-        {"UninstallRootClasses", &Values.RootClasses},
-        {"UninstallFirewall", &Values.Firewall},
-    };
-    for (const auto& v : values) {
-        if (!entry.Read(v.name, *v.value))
-            *v.value = "";
-        v.value->MakeNonNull();
-    }
+    Values = ENTRYVALUES(ReadUninstallEntry(gUninstallKey));
     // A relative folder would be taken from wherever the uninstaller runs.
     FILENAME folder;
     folder = gUninstallPath;
@@ -327,8 +323,7 @@ void REMOVER::RemoveFirewallExceptions()
 
 void REMOVER::RemoveRegistration()
 {
-    REGISTRY(HKEY_LOCAL_MACHINE, UNINSTALLPARENT, "", REGISTRY_WRITE)
-        .DeleteKey(gUninstallKey.Buffer, false);
+    DeleteUninstallEntry(gUninstallKey, false);
     OSYS::SetAutostart(gUninstallKey.Buffer, nullptr);
 }
 
@@ -359,12 +354,11 @@ int EndRemovalPage(SETUPDIALOGBOX& wizard, HWND page)
 
 void REMOVER::Run()
 {
-    CallNewSetupHook(HOOK_REMOVESTART, 0, Frame(), Bar(), 0,
-                     STRING(gRemoveUserData).MakeNonNull().AsInt());
+    ChosenHook().RemoveStart(Frame(), Bar(),
+                             STRING(gRemoveUserData).MakeNonNull().AsInt() != 0);
     ReadEntry();
     CallSetupHook(HOOK_UNINSTALLSTART, gUninstallPath.Text());
-    CallNewSetupHook(HOOK_UNINSTALLPATH, 0, Frame(), Bar(), 0,
-                     reinterpret_cast<INT_PTR>(gUninstallPath.Buffer));
+    ChosenHook().UninstallPath(Frame(), Bar(), gUninstallPath.Buffer);
     StopService();
     RemoveFiles();
     RemoveProgramGroup();
@@ -375,7 +369,7 @@ void REMOVER::Run()
     RemoveFirewallExceptions();
     RemoveRegistration();
     CallSetupHook(HOOK_UNINSTALLDONE, nullptr);
-    CallNewSetupHook(HOOK_REMOVEDONE, 0, Frame(), Bar(), 0, 0);
+    ChosenHook().RemoveDone(Frame(), Bar());
     ShowDone();
 }
 

@@ -277,13 +277,16 @@ int SETUPDIALOGBOX::RunPage()
     return code;
 }
 
+// last: the step's user value before the step, the step function's code after it.
 void SETUPDIALOGBOX::SendStepEvent(int event, const STEP& step, INT_PTR last)
 {
-    if (!pfnStepHook)
+    if (!pStepHook)
         return;
     HWND page = pSubDlg ? pSubDlg->hWnd : nullptr;
-    pfnStepHook(event, step.idstep, reinterpret_cast<INT_PTR>(hWnd),
-                reinterpret_cast<INT_PTR>(page), reinterpret_cast<INT_PTR>(step.callback), last);
+    if (event == HOOK_BEFORESTEP)
+        pStepHook->BeforeStep(hWnd, page, step.idstep, step.callback, last);
+    else
+        pStepHook->AfterStep(hWnd, page, step.idstep, step.callback, int(last));
 }
 
 bool SETUPDIALOGBOX::AskToLeave()

@@ -47,8 +47,9 @@ public:
     CONTROL Control(int id) const { return CONTROL(hWnd, id); }
     // Sets or clears the default-button look of Back, Next or Cancel and repaints it.
     void SetButtonDefault(int id, bool isDefault);
-    NEWSETUPHOOKPROC Hook() const { return pfnStepHook; }
-    void SetHook(NEWSETUPHOOKPROC hook) { pfnStepHook = hook; }
+    // The hook told before and after every step; nullptr tells none.
+    SETUPHOOK* Hook() const { return pStepHook; }
+    void SetHook(SETUPHOOK* hook) { pStepHook = hook; }
     // An unattended wizard never shows itself: a page that waits for the user passes with Next,
     // the last one finishes, a page whose Next is disabled waits for the work behind it to end
     // the page, and leaving asks nothing. It moves only once the page has nothing left to handle,
@@ -77,7 +78,7 @@ private:
     DATADIALOG* pSubDlg = nullptr;
     int SubtitleFontSize;
     STRING LeaveQuestion;
-    NEWSETUPHOOKPROC pfnStepHook = nullptr;
+    SETUPHOOK* pStepHook = nullptr;
     bool Unattended = false;
     WORKERPAGE* WorkerPage = nullptr;
     STRING CancelText;

@@ -21,6 +21,3 @@ extern STRING gUninstallKey;
 extern STRING gUninstallAppName;
 extern STRING gUninstallPath;
 extern STRING gRemoveUserData;
-
-// Below HKEY_LOCAL_MACHINE: the parent of every product's uninstall entry.
-constexpr const char* UNINSTALLKEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";

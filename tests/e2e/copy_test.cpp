@@ -14,6 +14,7 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/e2e/filelock.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"

@@ -10,6 +10,7 @@
 
 #include "lang/langids.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "wizard/steps.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"

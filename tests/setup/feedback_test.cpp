@@ -19,6 +19,7 @@
 #include "lang/langids.h"
 #include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/net/smtpfolder.h"
 #include "tests/robot/robot.h"
 #include "tests/support/testsupport.h"

@@ -21,6 +21,7 @@
 #include "lang/langids.h"
 #include "setup/registration.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/services/zipbuilder.h"
 #include "tests/setup/wizardscript.h"
 #include "tests/support/testsupport.h"

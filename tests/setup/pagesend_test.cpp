@@ -120,7 +120,9 @@ TEST_F(PageTest, AdvertisementGivesItsFontsBackAndDeletesThem)
         for (int id : {IDC_ADV_TEASER1, IDC_ADV_TEASER2, IDC_ADV_DESCRIPTION})
             lent.push_back(HFONT(SendDlgItemMessageA(page.hWnd, id, WM_GETFONT, 0, 0)));
     };
-    wizard->SetHook(NoteFontsAfterStep);
+    NEWSETUPHOOKPROC entry = NoteFontsAfterStep;
+    LIBRARYHOOK hook(entry);
+    wizard->SetHook(&hook);
     Visit(STEPADV, {Look(look), Click(IDC_NEXT)});
     wizard->SetHook(nullptr);
     ASSERT_EQ(lent.size(), 3u);

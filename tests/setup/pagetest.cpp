@@ -6,6 +6,7 @@
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/robot/robot.h"
 
 using namespace WIZARDSCRIPT;

@@ -12,6 +12,7 @@
 #include "log/ombix.h"
 #include "log/win32api.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/support/testsupport.h"
 
 namespace {

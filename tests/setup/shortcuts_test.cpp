@@ -19,6 +19,7 @@
 #include "wizard/setuphook.h"
 #include "lang/langids.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/setup/pagetest.h"
 #include "tests/support/fakefirewall_win32.h"
 #include "tests/support/shelllinks_win32.h"

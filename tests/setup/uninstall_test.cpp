@@ -22,6 +22,7 @@
 #include "lang/langids.h"
 #include "wizard/setupdialog.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 #include "tests/e2e/uninstallrun.h"
 #include "tests/support/testsupport.h"
 

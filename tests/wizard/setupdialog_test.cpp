@@ -132,7 +132,8 @@ protected:
             own->SetText(STRING("Product Setup"));
         }
         SETUPDIALOGBOX& wizard = shared ? *shared : *own;
-        wizard.SetHook(hook);
+        LIBRARYHOOK library(hook);
+        wizard.SetHook(&library);
         frame = wizard.hWnd;
         return wizard.RunSteps(table.data(), count == -1 ? int(table.size()) : count, LASTID);
     }
