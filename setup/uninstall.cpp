@@ -10,6 +10,7 @@
 #include "base/osysfile.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "base/systemclasses.h"
 #include "frame/langmodule.h"
 #include "wizard/programgroup.h"
 #include "wizard/setuphook.h"
@@ -123,27 +124,21 @@ void CollectFolder(const FILESYS::ENTRY& entry, void* context)
         static_cast<std::vector<std::string>*>(context)->push_back(entry.name);
 }
 
-// Removes the folders below folder that are empty, deepest first.
-void RemoveEmptyFolders(const std::string& folder)
-{
-    std::vector<std::string> subfolders;
-    FILESYS::ListDirectory(folder.c_str(), "*", CollectFolder, &subfolders);
-    for (const std::string& name : subfolders) {
-        std::string path = folder + "\\" + name;
-        RemoveEmptyFolders(path);
-        FILESYS::RemoveDir(path.c_str());
-    }
-}
-
-// Everything below the folder and the folder itself, unless it is one that must never go as a
-// whole: the refusal is logged, the user is not asked.
+// Everything below the folder and the folder itself, unless the guard refuses it: the refusal is
+// logged, the user is not asked.
 void RemoveTree(const STRING& folder)
 {
-    if (OSYS::IsProtectedFolder(folder)) {
-        LOGIT("SETUP::UninstallWorker %s is a system folder, not removed\n", folder.Text());
-        return;
-    }
-    OSYS::DeleteTree(folder, "*.*", true);
+    OSYS::RemoveTree(folder, "*.*", true);
+}
+
+// Deletes the names below the folder, through folders that are no links.
+void DeleteBelow(const STRING& folder, const STRING& names, const char* extension)
+{
+    FILESYS::HELDTREE tree(folder);
+    ForEachElement(names, [&](const STRING& name) {
+        if (StaysInsideFolder(name))
+            tree.DeleteFile(name + extension);
+    });
 }
 
 // The options page's choice: everything goes, the user's data included.
@@ -160,7 +155,6 @@ public:
 private:
     HWND Frame() const { return Link.Frame(); }
     HWND Bar() const { return Link.Bar(); }
-    STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
     void ReadEntry();
     void StopService();
     void RemoveFiles();
@@ -203,6 +197,19 @@ void REMOVER::RemoveFiles()
 {
     if (Folder.IsEmpty())
         return;
+    STRING real;
+    OSYS::TREEREFUSAL refusal = OSYS::CheckTreeRemoval(Folder, &real);
+    // A product installed straight into a protected folder still loses its own files there;
+    // nothing goes from a drive's top or from inside Windows.
+    bool filesMayGo = refusal == OSYS::TREEREFUSAL::NONE ||
+                      refusal == OSYS::TREEREFUSAL::PROTECTED ||
+                      refusal == OSYS::TREEREFUSAL::HOLDSPROTECTED;
+    if (!filesMayGo) {
+        LOGIT("SETUP::UninstallWorker installation folder %s %s, no files removed\n",
+              Folder.Text(), OSYS::TreeRefusalText(refusal));
+        return;
+    }
+    FILESYS::HELDTREE tree(real);
     PROTECTEDNAMES protect(Values.Protect);
     ForEachElement(Values.Files, [&](const STRING& name) {
         if (protect.Covers(name))
@@ -212,17 +219,17 @@ void REMOVER::RemoveFiles()
                   name.Text());
             return;
         }
-        FILESYS::DeleteFile(InFolder(name).Buffer);
+        tree.DeleteFile(name);
     });
     // With everything chosen the whole tree goes later anyway.
     if (RemoveEverythingChosen())
         return;
-    if (OSYS::IsProtectedFolder(Folder)) {
-        LOGIT("SETUP::UninstallWorker %s is a system folder, its folders stay\n", Folder.Text());
+    if (refusal != OSYS::TREEREFUSAL::NONE) {
+        LOGIT("SETUP::UninstallWorker %s %s, its folders stay\n", Folder.Text(),
+              OSYS::TreeRefusalText(refusal));
         return;
     }
-    RemoveEmptyFolders(Folder.Buffer);
-    FILESYS::RemoveDir(Folder.Buffer);
+    tree.RemoveEmptyFolders();
 }
 
 void REMOVER::RemoveProgramGroup()
@@ -230,12 +237,8 @@ void REMOVER::RemoveProgramGroup()
     STRING group = NormalisedPath(Values.Startmenu);
     if (group.IsEmpty() || !FILENAME(group).IsDirectory())
         return;
-    ForEachElement(Values.StartmenuFiles, [&](const STRING& name) {
-        if (!StaysInsideFolder(name))
-            return;
-        for (const char* extension : {".LNK", ".URL"})
-            FILESYS::DeleteFile((group + "\\" + name + extension).Buffer);
-    });
+    for (const char* extension : {".LNK", ".URL"})
+        DeleteBelow(group, Values.StartmenuFiles, extension);
     // A hook may record any folder as the group, the start menu's own among them.
     if (ProgramGroupRemoval(group) == GROUPREMOVAL::SHORTCUTS) {
         LOGIT("SETUP::UninstallWorker program group %s is a folder of the system, kept\n",
@@ -255,10 +258,7 @@ void REMOVER::RemoveDesktopLinks()
     STRING desktop = NormalisedPath(OSYS::GetSystemPath(OSYS::DESKTOPFOLDER));
     if (desktop.IsEmpty())
         return;
-    ForEachElement(Values.DesktopFiles, [&](const STRING& name) {
-        if (StaysInsideFolder(name))
-            FILESYS::DeleteFile((desktop + "\\" + name + ".LNK").Buffer);
-    });
+    DeleteBelow(desktop, Values.DesktopFiles, ".LNK");
 }
 
 // The two places where a product's data folder may be removed as a whole.
@@ -296,14 +296,33 @@ void REMOVER::RemoveEverything()
         REGISTRY(root, companyKey.Buffer, "", REGISTRY_WRITE).DeleteKey(gUninstallKey.Buffer, false);
 }
 
+// The guard of the keys below HKEY_CLASSES_ROOT that the removal deletes: a plain key name, no
+// class of the system's own, and no key that a shell extension or a COM class has come to hang
+// on (the installation writes neither "CLSID" nor "shellex").
+bool MayDeleteClass(HKEY classes, const STRING& name)
+{
+    const char* refusal = nullptr;
+    if (name.Find("\\") || name.Find("/"))
+        refusal = "is no key name";
+    else if (IsSystemClass(name.Buffer))
+        refusal = "is a class of the system";
+    else {
+        for (const char* handler : {"CLSID", "shellex"}) {
+            REGISTRY sub(classes, name.Buffer, handler, REGISTRY_READ);
+            if (sub.IsOpen())
+                refusal = "holds a handler it did not write";
+        }
+    }
+    if (refusal)
+        LOGIT("SETUP::UninstallWorker file type '%s' %s, kept\n", name.Text(), refusal);
+    return !refusal;
+}
+
 void REMOVER::RemoveFileTypes()
 {
     REGISTRY classes(HKEY_CLASSES_ROOT, "", "", REGISTRY_WRITE);
     ForEachElement(Values.RootClasses, [&](const STRING& name) {
-        // A key name, never a path to someone else's key.
-        if (name.Find("\\"))
-            LOGIT("SETUP::UninstallWorker file type '%s' is no key name, skipped\n", name.Text());
-        else
+        if (MayDeleteClass(classes.hKey.Get(), name))
             classes.DeleteKey(name.Buffer, true);
     });
 }
