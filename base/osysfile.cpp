@@ -94,15 +94,6 @@ bool IsRoot(const STRING& full)
     return separators <= 1;
 }
 
-// True when path is folder or lies below it; case is ignored.
-bool IsSameOrBelow(const STRING& path, const STRING& folder)
-{
-    STRING_SIZE_T length = folder.Length();
-    if (path.Length() < length || ombix_strnicmp(path.Buffer, folder.Buffer, size_t(length)) != 0)
-        return false;
-    return path.Length() == length || path.Buffer[length] == '\\';
-}
-
 bool TooLong(const char* operation, const STRING& path)
 {
     if (path.Length() < OSYS::MAXPATH)
@@ -181,6 +172,19 @@ int OSYS::DeleteTree(const STRING& directory, const char* pattern, bool recursiv
     return std::max(RemoveTree(start, pattern, recursive), 0);
 }
 
+bool OSYS::IsSameOrBelow(const STRING& path, const STRING& folder)
+{
+    STRING_SIZE_T length = folder.Length();
+    if (path.Length() < length || ombix_strnicmp(path.Buffer, folder.Buffer, size_t(length)) != 0)
+        return false;
+    return path.Length() == length || path.Buffer[length] == '\\' || length == 0;
+}
+
+bool OSYS::IsFileSystemTop(const STRING& path)
+{
+    return IsRoot(WithoutTrailingSeparators(NormalisedPath(path)));
+}
+
 const char* OSYS::TreeRefusalText(TREEREFUSAL refusal)
 {
     switch (refusal) {
@@ -212,7 +216,7 @@ OSYS::TREEREFUSAL OSYS::JudgeTree(const STRING& real, const STRINGARRAY& systemT
         return TREEREFUSAL::ROOT;
     for (int i = 0; i < systemTrees.Count(); ++i) {
         STRING system = WithoutTrailingSeparators(systemTrees[i]);
-        if (!system.IsEmpty() && (IsSameOrBelow(folder, system) || IsSameOrBelow(system, folder)))
+        if (!system.IsEmpty() && (OSYS::IsSameOrBelow(folder, system) || OSYS::IsSameOrBelow(system, folder)))
             return TREEREFUSAL::SYSTEM;
     }
     for (int i = 0; i < protectedFolders.Count(); ++i) {
@@ -221,7 +225,7 @@ OSYS::TREEREFUSAL OSYS::JudgeTree(const STRING& real, const STRINGARRAY& systemT
             continue;
         if (guarded == folder)
             return TREEREFUSAL::PROTECTED;
-        if (IsSameOrBelow(guarded, folder))
+        if (OSYS::IsSameOrBelow(guarded, folder))
             return TREEREFUSAL::HOLDSPROTECTED;
     }
     return TREEREFUSAL::NONE;

@@ -38,6 +38,11 @@ enum class TREEREFUSAL {
     LOCALSERVER,
 };
 const char* TreeRefusalText(TREEREFUSAL refusal);
+// "", "C:", "\\server" and "\\server\share" (a trailing "\" makes no difference): the tops
+// of file systems.
+bool IsFileSystemTop(const STRING& path);
+// True when path is folder or lies below it (whole names only); case is ignored.
+bool IsSameOrBelow(const STRING& path, const STRING& folder);
 // The rule over real paths (FILESYS::RealPath's form, no trailing "\"), case ignored: refused
 // are the tops of file systems, every system tree and everything inside one, every protected
 // folder and every folder that holds one.

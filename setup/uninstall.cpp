@@ -402,8 +402,11 @@ bool RanHandheldManager(SETUPDIALOGBOX* wizard)
     REGISTRY(HKEY_LOCAL_MACHINE, APPPATHS, HANDHELDMANAGER, REGISTRY_READ).Read("", manager);
     if (manager.IsEmpty())
         return false;
-    STRING folder = FILENAME(manager).GetPath();
-    if (gUninstallPath.Left(folder.Length()) != folder)
+    // Only a folder of the manager's own: a manager without one, or at the top of a drive,
+    // would make every product there a handheld one, removed as a whole without a question.
+    STRING folder = WithoutTrailingSeparators(NormalisedPath(FILENAME(manager).GetPath()));
+    if (folder.IsEmpty() || folder == "." || OSYS::IsFileSystemTop(folder) ||
+        !OSYS::IsSameOrBelow(WithoutTrailingSeparators(NormalisedPath(gUninstallPath)), folder))
         return false;
     // The wizard waits, answering its messages, and takes no clicks meanwhile.
     HWND frame = wizard->FrameWindow();
