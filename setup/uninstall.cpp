@@ -101,13 +101,15 @@ bool IsWayUp(const char* component, size_t length)
 // What the removal takes from the uninstall entry; a value it does not hold is an empty list.
 struct ENTRYVALUES {
     STRING Files, Protect, Startmenu, StartmenuFiles, DesktopFiles, RootClasses, Firewall;
+    // Without buffer for an entry of an earlier version, which did not note its file types.
+    STRING FileTypes;
 
     ENTRYVALUES() = default;
     explicit ENTRYVALUES(const UNINSTALLENTRY& entry)
         : Files(entry.UninstallFiles), Protect(entry.UninstallProtect),
           Startmenu(entry.UninstallStartmenu), StartmenuFiles(entry.UninstallStartmenuFiles),
           DesktopFiles(entry.UninstallDesktopFiles), RootClasses(entry.UninstallRootClasses),
-          Firewall(entry.UninstallFirewall)
+          Firewall(entry.UninstallFirewall), FileTypes(entry.UninstallFileTypes)
     {
         for (STRING* value :
              {&Files, &Protect, &Startmenu, &StartmenuFiles, &DesktopFiles, &RootClasses, &Firewall})
@@ -296,15 +298,16 @@ void REMOVER::RemoveEverything()
         REGISTRY(root, companyKey.Buffer, "", REGISTRY_WRITE).DeleteKey(gUninstallKey.Buffer, false);
 }
 
-// The guard of the keys below HKEY_CLASSES_ROOT that the removal deletes: a plain key name, no
-// class of the system's own, and no key that a shell extension or a COM class has come to hang
-// on (the installation writes neither "CLSID" nor "shellex").
+// The guard of the keys below HKEY_CLASSES_ROOT that the removal deletes: nothing in a class of
+// the system's own, and no key that a shell extension or a COM class has come to hang on (the
+// installation writes neither "CLSID" nor "shellex").
 bool MayDeleteClass(HKEY classes, const STRING& name)
 {
     const char* refusal = nullptr;
-    if (name.Find("\\") || name.Find("/"))
+    STRING top = name.Token(0, "\\", STRING_TOKEN_NONNULL);
+    if (name.Find("/") || top.IsEmpty() || name.Find("\\\\") || name.Right(1) == "\\")
         refusal = "is no key name";
-    else if (IsSystemClass(name.Buffer))
+    else if (IsSystemClass(top.Buffer))
         refusal = "is a class of the system";
     else {
         for (const char* handler : {"CLSID", "shellex"}) {
@@ -318,11 +321,37 @@ bool MayDeleteClass(HKEY classes, const STRING& name)
     return !refusal;
 }
 
+// The earlier default value back, into a key that is still there.
+void RestoreDefault(const CLASSKEYCHANGE& change)
+{
+    REGISTRY key(HKEY_CLASSES_ROOT, change.Key.Buffer, "", REGISTRY_WRITE);
+    if (!key.IsOpen())
+        return;
+    if (change.Kind == CLASSKEYCHANGE::CHANGED)
+        key.Write("", change.EarlierDefault.Buffer);
+    else
+        key.DeleteValue("");
+}
+
 void REMOVER::RemoveFileTypes()
 {
     REGISTRY classes(HKEY_CLASSES_ROOT, "", "", REGISTRY_WRITE);
+    if (Values.FileTypes.HasBuffer()) {
+        std::vector<CLASSKEYCHANGE> changes = ParseClassKeyChanges(Values.FileTypes);
+        // Backwards: the later changes of a key are undone before the earlier ones.
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            if (change->Kind != CLASSKEYCHANGE::CREATED)
+                RestoreDefault(*change);
+            else if (MayDeleteClass(classes.hKey.Get(), change->Key))
+                classes.DeleteKey(change->Key.Buffer, true);
+        }
+        return;
+    }
     ForEachElement(Values.RootClasses, [&](const STRING& name) {
-        if (MayDeleteClass(classes.hKey.Get(), name))
+        // A key name, never a path to someone else's key.
+        if (name.Find("\\"))
+            LOGIT("SETUP::UninstallWorker file type '%s' is no key name, skipped\n", name.Text());
+        else if (MayDeleteClass(classes.hKey.Get(), name))
             classes.DeleteKey(name.Buffer, true);
     });
 }
