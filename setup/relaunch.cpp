@@ -1,6 +1,5 @@
 #include "setup/relaunch.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,12 +7,14 @@
 #include "base/filesys.h"
 #include "base/osys.h"
 #include "base/osysfile.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
 #include "log/platform.h"
 #include "log/win32api.h"
 #include "setup/quiet.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 
 namespace {
 
@@ -24,7 +25,18 @@ constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
 
 // The product's single-instance guard.
-std::unique_ptr<MUTEXSEM> gUninstallMutex;
+SCOPEDHANDLE gUninstallMutex;
+
+// The guard's name: a kernel object's name holds no "\\" (it would name a namespace) and is at
+// most MAX_PATH long.
+STRING UninstallMutexName()
+{
+    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    name.Replace("\\", "_");
+    if (name.Length() >= MAX_PATH)
+        name.SetLength(MAX_PATH - 1);
+    return name;
+}
 
 STRING Comparable(const STRING& path)
 {
@@ -101,6 +113,14 @@ STRINGARRAY RunningFiles(const STRING& program)
 
 using MOVES = std::vector<std::pair<STRING, STRING>>;
 
+// The name that the files this process runs from take in the copy's folder.
+constexpr const char* RUNNINGPREFIX = "running-";
+
+bool ProductStillInstalled()
+{
+    return ReadUninstallEntry(gUninstallKey).UninstallPath.HasBuffer();
+}
+
 // Windows renames the files of a running program but deletes none of them: they leave the
 // installation folder for the copy's folder, under names of their own, so that the copy's
 // deletion at restart takes them too. The moves made.
@@ -109,7 +129,7 @@ MOVES MoveRunningFiles(const STRING& program, const STRING& folder)
     MOVES moved;
     STRINGARRAY running = RunningFiles(program);
     for (int i = 0; i < running.Count(); ++i) {
-        STRING target = FILENAME(folder, STRING("running-") + FILENAME(running[i]).GetName());
+        STRING target = FILENAME(folder, STRING(RUNNINGPREFIX) + FILENAME(running[i]).GetName());
         if (MoveFileExA(running[i].Buffer, target.Buffer, 0)) {
             moved.emplace_back(running[i], target);
             continue;
@@ -130,29 +150,45 @@ bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& f
 {
     MOVES moved = MoveRunningFiles(program, folder);
     OSYS::SetCurrentDirectory(folder.Buffer);
-    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
-                           STARTPROGRAM_WAIT, nullptr, &exitCode)) {
+    bool started = OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
+                                      STARTPROGRAM_WAIT, nullptr, &exitCode);
+    if (started)
         LOGIT("SETUP::RunUninstall the copy ended with exit code %d\n", exitCode);
+    // A copy that ended without removing the product (another uninstaller, a failure, a
+    // cancel) leaves it installed: its program and modules come back, so that the entry's
+    // command still works.
+    if (started && !ProductStillInstalled())
         return true;
+    for (const auto& [from, to] : moved) {
+        bool back = MoveFileExA(to.Buffer, from.Buffer, 0) != FALSE;
+        LOGIT("SETUP::RunUninstall %s back in place: %d\n", from.Text(), int(back));
     }
-    for (const auto& [from, to] : moved)
-        MoveFileExA(to.Buffer, from.Buffer, 0);
     OSYS::SetCurrentDirectory(gUninstallPath.Buffer);
-    return false;
+    // The copy has ended: its folder serves nothing any more.
+    if (started)
+        OSYS::RemoveTree(folder, "*", true);
+    return started;
 }
 
 } // namespace
 
 bool TakeUninstallMutex(bool wait)
 {
-    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    STRING name = UninstallMutexName();
     for (int waited = 0;; waited += MUTEXPOLLMS) {
-        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        SCOPEDHANDLE mutex(CreateMutexA(nullptr, FALSE, name.Buffer));
+        DWORD error = GetLastError();
+        // Denied: another user's uninstaller holds it.
+        if (!mutex.IsValid() && error != ERROR_ACCESS_DENIED) {
+            LOGIT("SETUP::RunUninstall no guard named %s (error %lu), the removal goes on\n",
+                  name.Text(), error);
+            return true;
+        }
+        if (mutex.IsValid() && error != ERROR_ALREADY_EXISTS) {
             gUninstallMutex = std::move(mutex);
             return true;
         }
-        mutex.reset();
+        mutex = SCOPEDHANDLE();
         if (!wait || waited >= MUTEXWAITMS)
             break;
         OSYS::Sleep(MUTEXPOLLMS);
@@ -173,7 +209,7 @@ bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
         return false;
     // The copy takes the guard over: if this process still held it, the copy would take itself
     // for a second uninstaller and end without removing anything.
-    gUninstallMutex.reset();
+    gUninstallMutex = SCOPEDHANDLE();
     STRING copy = FILENAME(folder, FILENAME(program).GetName());
     STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
     bool started = exitCode ? RunCopyAndWait(copy, arguments + UnattendedSwitches(), folder,
@@ -208,8 +244,13 @@ int DeleteAtRestart(const STRING& folder)
     OSYS::ListFiles(folder, "*", &files, false);
     files.Add(folder);
     int scheduled = 0;
+    // Without the removal the first process takes its files back into the installation folder.
+    bool removed = !ProductStillInstalled();
+    STRING running(RUNNINGPREFIX);
     // The files first: the system empties the folder before it removes it.
     for (int i = 0; i < files.Count(); ++i) {
+        if (!removed && FILENAME(files[i]).GetName().Left(running.Length()) == running)
+            continue;
         bool ok = MoveFileExA(files[i].Buffer, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
         LOGIT("SETUP::RunUninstall %s deleted at restart: %d\n", files[i].Text(), int(ok));
         scheduled += ok;

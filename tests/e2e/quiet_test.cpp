@@ -443,6 +443,45 @@ TEST_F(UnattendedRemoval, PurgeRemovesEverythingWithoutAQuestion)
     EXPECT_EQ(Joined(Registered(sample)), "");
 }
 
+TEST_F(UnattendedRemoval, ACopyThatEndsWithoutRemovingLeavesTheProgramAndItsCommandWorking)
+{
+    auto expectProgramInPlace = [&] {
+        for (const char* name : {"setup.exe", "setupenglish.dll", "setupgerman.dll", "SETUPHOOK.dll"})
+            EXPECT_TRUE(fs::exists(sample.install / name)) << name;
+        EXPECT_FALSE(sample.Entry().empty());
+        EXPECT_TRUE(CopyFolders().empty()) << "the ended copy's folder is gone";
+        for (const std::string& file : UNINSTALLRUN::PendingDeletes())
+            EXPECT_EQ(Lower(file).find(Lower(temp.string())), std::string::npos) << file;
+    };
+    std::vector<std::string> shown;
+    // A copy that fails on its way: its hook library ends it as the uninstallation starts.
+    fs::copy_file(BinDir() / "testhook.dll", sample.install / "SETUPHOOK.dll");
+    _putenv("OMBIX_HOOKEXIT=3");
+    SETUPRUN failed = Remove("/QUIET", shown);
+    _putenv("OMBIX_HOOKEXIT=");
+    EXPECT_EQ(failed.exitCode, 9u);
+    expectProgramInPlace();
+
+    // Another uninstaller takes the guard while the copy starts: the copy gives up.
+    {
+        SETUPPROCESS first(sample.install, "-remove \"" + sample.key + "\" /QUIET");
+        ASSERT_NE(WaitForChildProcess(first.Id()), 0u);
+        HANDLE guard = CreateMutexA(nullptr, FALSE, "Ombix_Uninstall_Notekeeper");
+        bool taken = GetLastError() != ERROR_ALREADY_EXISTS;
+        SETUPRUN blocked = first.Finish();
+        CloseHandle(guard);
+        if (taken) {
+            EXPECT_EQ(blocked.exitCode, DWORD(SETUPEXIT_UNINSTALLRUNNING));
+            expectProgramInPlace();
+        }
+    }
+
+    SETUPRUN run = Remove("/QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_TRUE(sample.Entry().empty()) << "the entry's command still removes the product";
+    EXPECT_EQ(Joined(shown), "");
+}
+
 TEST_F(UnattendedRemoval, AnotherUninstallerOrNoEntryEndsWithItsExitCode)
 {
     std::vector<std::string> shown;
