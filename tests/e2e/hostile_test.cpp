@@ -42,6 +42,7 @@ struct HOSTILE {
     std::string files = "";
     std::string rootClasses = "";
     std::string switches = "/QUIET /PURGE";
+    std::string appName = "";
 };
 
 class HostileEntry : public testing::Test {
@@ -86,14 +87,14 @@ protected:
         std::string key = "OmbixHostile-" + tag + "-" + std::to_string(keys.size());
         keys.push_back(key);
         REGISTRY values(HKEY_LOCAL_MACHINE, UNINSTALLKEYS, key.c_str(), REGISTRY_CREATE);
-        values.Write("AppName", ("Hostile " + key).c_str());
+        values.Write("AppName", (entry.appName.empty() ? "Hostile " + key : entry.appName).c_str());
         values.Write("UninstallPath", entry.uninstallPath.c_str());
         values.Write("UninstallFiles", entry.files.c_str());
         values.Write("UninstallRootClasses", entry.rootClasses.c_str());
         return key;
     }
 
-    void Remove(const HOSTILE& entry)
+    SETUPRUN Remove(const HOSTILE& entry)
     {
         SCOPED_TRACE(entry.name + ": " + entry.uninstallPath);
         std::string key = WriteEntry(entry);
@@ -103,6 +104,7 @@ protected:
             EXPECT_TRUE(fs::exists(file)) << file;
         EXPECT_TRUE(fs::is_directory(programFiles));
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UNINSTALLKEYS + key)) << "the entry goes";
+        return run;
     }
 
     SCRATCHDIR dir;
@@ -210,6 +212,16 @@ TEST_F(HostileEntry, AHandheldManagerWithoutAFolderOfItsOwnMakesNoProductItsOwn)
         EXPECT_FALSE(fs::exists(product / "listed.txt"));
         EXPECT_TRUE(fs::exists(product / "mine.txt"));
     }
+}
+
+TEST_F(HostileEntry, AnAppNameThatCannotNameAGuardStillRemoves)
+{
+    fs::path product = root / "named";
+    Touch(product / "listed.txt");
+    SETUPRUN run = Remove({"a backslash in the name", product.string(), "listed.txt", "", "/QUIET",
+                           "Notes\\Hostile\\" + tag});
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(fs::exists(product / "listed.txt"));
 }
 
 }  // namespace
