@@ -12,6 +12,12 @@
 #include "frame/ombix_win32.h"
 #include "log/platform.h"
 #include "log/win32api.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cstdio>
+#include <cstring>
 #include "setup/quiet.h"
 #include "setup/setupmain.h"
 #include "wizard/uninstallentry.h"
@@ -23,6 +29,7 @@ constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
 constexpr int MUTEXWAITMS = 5000;
 constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
+constexpr const char* SYSTEMSID = "S-1-5-18";
 
 // The product's single-instance guard.
 SCOPEDHANDLE gUninstallMutex;
@@ -44,16 +51,59 @@ STRING Comparable(const STRING& path)
     return NormalisedPath(full.HasBuffer() ? full : path);
 }
 
+// The user the program runs as, as a SID text; empty when the system does not tell.
+STRING OwnSid()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
+        return STRING("");
+    SCOPEDHANDLE token(opened);
+    alignas(8) BYTE buffer[256];
+    DWORD size = 0;
+    char* text = nullptr;
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer, sizeof(buffer), &size) ||
+        !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text))
+        return STRING("");
+    STRING sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// As SYSTEM (as deployment tools run it) the environment's TEMP may be anybody's; the system's
+// own lies in the Windows folder.
+STRING OwnTemp(const STRING& temp)
+{
+    if (!(OwnSid() == SYSTEMSID))
+        return temp;
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof(windows));
+    return n > 0 && n < sizeof(windows) ? STRING(windows) + "\\Temp" : temp;
+}
+
 // A folder that did not exist before: CreateDirectory fails for a name that is taken, so no one
-// can have put anything into it beforehand.
+// can have put anything into it beforehand; and with a security descriptor of its own, not
+// TEMP's, so that nobody but the program's user, SYSTEM and the administrators can put anything
+// into it afterwards.
 STRING MakeNewFolder(const STRING& temp)
 {
     STRING parent = NormalisedPath(temp);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    STRING sddl = RelaunchFolderSecurity();
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.Buffer, SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        LOGIT("SETUP::RunUninstall no security descriptor %s\n", sddl.Text());
+        return STRING();
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
+    struct FREE {
+        PSECURITY_DESCRIPTOR descriptor;
+        ~FREE() { LocalFree(descriptor); }
+    } free{descriptor};
     for (int attempt = 0; attempt < NAMEATTEMPTS; ++attempt) {
         STRING folder;
         folder.Format("%s\\%s%lx-%x", parent.Buffer, RELAUNCHFOLDERPREFIX,
                       PLATFORM::ProcessId(), unsigned(GetTickCount() + attempt));
-        if (FILESYS::MakeDir(folder.Buffer))
+        if (CreateDirectoryA(folder.Buffer, &attributes))
             return folder;
         // Only a taken name is worth another try.
         if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -71,6 +121,70 @@ STRINGARRAY ProgramLibraries(const STRING& folder)
     return libraries;
 }
 
+// The folder's owner and access list as the system keeps them (SDDL); empty when unreadable.
+STRING FolderSecurity(const STRING& folder)
+{
+    constexpr SECURITY_INFORMATION WHAT = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(folder.Buffer, SE_FILE_OBJECT, WHAT, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return STRING("");
+    char* text = nullptr;
+    STRING security("");
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, WHAT,
+                                                             &text, nullptr)) {
+        security = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return security;
+}
+
+bool SameContent(const STRING& a, const STRING& b)
+{
+    FILE* fa = FILENAME::fsopen(a.Buffer, "rb");
+    FILE* fb = FILENAME::fsopen(b.Buffer, "rb");
+    bool same = fa && fb;
+    char blockA[4096], blockB[4096];
+    while (same) {
+        size_t na = fread(blockA, 1, sizeof(blockA), fa);
+        size_t nb = fread(blockB, 1, sizeof(blockB), fb);
+        same = na == nb && memcmp(blockA, blockB, na) == 0;
+        if (na == 0)
+            break;
+    }
+    if (fa)
+        fclose(fa);
+    if (fb)
+        fclose(fb);
+    return same;
+}
+
+// Before the copy starts: its folder is a folder, not a link, still under the descriptor written,
+// and holds exactly the files copied, each as its source, so that nothing another process put
+// there in the meantime runs with this process's rights.
+bool IsAsWritten(const STRING& folder, const STRING& written, const STRINGARRAY& sources)
+{
+    if (!(FILESYS::RealPath(folder.Buffer) == Comparable(folder))) {
+        LOGIT("SETUP::RunUninstall %s is not where it was made\n", folder.Text());
+        return false;
+    }
+    STRING security = FolderSecurity(folder);
+    if (security.IsEmpty() || !(security == written)) {
+        LOGIT("SETUP::RunUninstall %s lost its security descriptor: %s\n", folder.Text(),
+              security.Text());
+        return false;
+    }
+    STRINGARRAY present(8);
+    OSYS::ListFiles(folder, "*", &present, false);
+    bool same = present.Count() == sources.Count();
+    for (int i = 0; i < sources.Count() && same; ++i)
+        same = SameContent(sources[i], FILENAME(folder, FILENAME(sources[i]).GetName()));
+    if (!same)
+        LOGIT("SETUP::RunUninstall %s holds other files than were copied\n", folder.Text());
+    return same;
+}
+
 // The program and the libraries copied into a new folder below temp: the folder, or a string
 // without buffer when something failed (what was copied by then is removed again).
 STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
@@ -79,6 +193,9 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
     STRING folder = MakeNewFolder(temp);
     if (!folder.HasBuffer())
         return folder;
+    // As the system keeps it: a file system without security descriptors shows its own.
+    STRING written = FolderSecurity(folder);
+    LOGIT("SETUP::RunUninstall %s made with %s\n", folder.Text(), written.Text());
     STRINGARRAY files(libraries);
     files.Insert(0, program);
     for (int i = 0; i < files.Count(); ++i) {
@@ -87,6 +204,11 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
         if (source.Copy(target.Buffer, true))
             continue;
         LOGIT("SETUP::RunUninstall cannot copy %s to %s\n", source.Text(), target.Text());
+        OSYS::DeleteTree(folder, "*", true);
+        return STRING();
+    }
+    if (!IsAsWritten(folder, written, files)) {
+        LOGIT("SETUP::RunUninstall %s is not as written, not started\n", folder.Text());
         OSYS::DeleteTree(folder, "*", true);
         return STRING();
     }
@@ -100,11 +222,12 @@ STRINGARRAY RunningFiles(const STRING& program)
     STRINGARRAY running(4);
     STRINGARRAY candidates(4);
     candidates.Add(program);
-    for (HMODULE module : {gLanguageModule, GetModuleHandleA("SETUPHOOK")}) {
-        char path[MAX_PATH] = "";
-        if (module && GetModuleFileNameA(module, path, sizeof(path)))
-            candidates.Add(STRING(path));
-    }
+    if (!gLanguageModulePath.IsEmpty())
+        candidates.Add(gLanguageModulePath);
+    HMODULE hook = GetModuleHandleA("SETUPHOOK");
+    char path[MAX_PATH] = "";
+    if (hook && GetModuleFileNameA(hook, path, sizeof(path)))
+        candidates.Add(STRING(path));
     for (int i = 0; i < candidates.Count(); ++i)
         if (Comparable(FILENAME(candidates[i]).GetPath()) == Comparable(gUninstallPath))
             running.Add(candidates[i]);
@@ -197,8 +320,17 @@ bool TakeUninstallMutex(bool wait)
     return false;
 }
 
-bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
+STRING RelaunchFolderSecurity()
 {
+    STRING sid = OwnSid();
+    if (sid.IsEmpty())
+        sid = SYSTEMSID;
+    return "O:" + sid + "D:P(A;OICI;FA;;;" + sid + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+}
+
+bool RelaunchFromTemp(const STRING& program, const STRING& givenTemp, int* exitCode)
+{
+    STRING temp = OwnTemp(givenTemp);
     if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
         return false;
     STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
@@ -227,8 +359,9 @@ bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
     return true;
 }
 
-bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp)
+bool RunsFromRelaunchFolder(const STRING& program, const STRING& givenTemp)
 {
+    STRING temp = OwnTemp(givenTemp);
     if (temp.IsEmpty() || program.IsEmpty())
         return false;
     FILENAME folder(FILENAME(program).GetPath());
