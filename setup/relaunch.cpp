@@ -95,10 +95,10 @@ STRING MakeNewFolder(const STRING& temp)
         return STRING();
     }
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
-    struct FREE {
+    struct OWNED {
         PSECURITY_DESCRIPTOR descriptor;
-        ~FREE() { LocalFree(descriptor); }
-    } free{descriptor};
+        ~OWNED() { LocalFree(descriptor); }
+    } owned{descriptor};
     for (int attempt = 0; attempt < NAMEATTEMPTS; ++attempt) {
         STRING folder;
         folder.Format("%s\\%s%lx-%x", parent.Buffer, RELAUNCHFOLDERPREFIX,
@@ -165,7 +165,11 @@ bool SameContent(const STRING& a, const STRING& b)
 // there in the meantime runs with this process's rights.
 bool IsAsWritten(const STRING& folder, const STRING& written, const STRINGARRAY& sources)
 {
-    if (!(FILESYS::RealPath(folder.Buffer) == Comparable(folder))) {
+    FILENAME made(folder);
+    STRING real = FILESYS::RealPath(folder.Buffer);
+    STRING expected = FILESYS::RealPath(made.GetPath().Buffer) + "\\" + made.GetName();
+    if (!real.HasBuffer() || !(real == expected) ||
+        (FILESYS::Attributes(folder.Buffer) & FILESYS::ATTR_REPARSE)) {
         LOGIT("SETUP::RunUninstall %s is not where it was made\n", folder.Text());
         return false;
     }
