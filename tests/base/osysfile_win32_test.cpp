@@ -148,3 +148,34 @@ TEST_F(TreeTest, CreateDirectoryPathNeverCreatesTheServerOfAUncPath)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreeGuard, OnlyAPathThatNamesOnePlaceIsFullyQualified)
+{
+    for (const char* full : {"C:\\x", "c:/x", "\\\\server\\share", "\\\\server\\share\\x",
+                             "\\\\?\\C:\\x", "\\\\.\\C:\\x", "\\\\?\\UNC\\server\\share\\x"})
+        EXPECT_TRUE(FILESYS::IsFullyQualified(full)) << full;
+    for (const char* partial : {"", "x", "..", "C:", "C:..", "C:x", "\\", "\\x", "\\\\server",
+                                "\\\\server\\", "\\\\?\\GLOBALROOT\\Device", "\\\\?\\UNC\\server"})
+        EXPECT_FALSE(FILESYS::IsFullyQualified(partial)) << partial;
+}
+
+TEST_F(TreeTest, TheRealPathOfEverySpellingIsOne)
+{
+    MakeDir("Long Folder Name\\inner");
+    STRING real = FILESYS::RealPath(Path("Long Folder Name\\inner").Buffer);
+    ASSERT_TRUE(real.HasBuffer());
+    char shortName[MAX_PATH] = "";
+    GetShortPathNameA(Path("Long Folder Name\\inner").Buffer, shortName, MAX_PATH);
+    for (STRING spelling : {STRING("\\\\?\\") + Path("Long Folder Name\\inner"),
+                            STRING("\\\\.\\") + Path("Long Folder Name\\inner"),
+                            Path("Long Folder Name\\inner\\..\\inner"),
+                            Path("Long Folder Name\\inner\\."), STRING(shortName),
+                            Path("LONG FOLDER NAME\\inner\\")}) {
+        SCOPED_TRACE(spelling.Text());
+        EXPECT_TRUE(FILESYS::RealPath(spelling.Buffer) == real);
+    }
+}
+
+}  // namespace
