@@ -68,20 +68,14 @@ private:
     void Note(const STRING& key)
     {
         // The first part of the path that is missing is where the installation's own keys begin.
-        for (int i = 0;; ++i) {
-            STRING_SIZE_T end = -1;
-            for (int separators = 0, at = 0; at < key.Length(); ++at)
-                if (key.Buffer[at] == '\\' && separators++ == i) {
-                    end = at;
-                    break;
-                }
-            STRING part = end < 0 ? key : key.Left(end);
+        for (STRING_SIZE_T at = 1; at <= key.Length(); ++at) {
+            if (at < key.Length() && key.Buffer[at] != '\\')
+                continue;
+            STRING part = key.Left(at);
             if (!ClassKeyExists(part)) {
                 Changes.push_back({CLASSKEYCHANGE::CREATED, part, STRING("")});
                 return;
             }
-            if (end < 0)
-                break;
         }
         STRING earlier;
         bool held = REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_READ).Read("", earlier);

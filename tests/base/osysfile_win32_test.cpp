@@ -3,7 +3,6 @@
 #include "log/win32api.h"
 
 #include <gtest/gtest.h>
-#include <winioctl.h>
 
 #include <algorithm>
 #include <cstdlib>
