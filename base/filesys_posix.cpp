@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/sysinfo.h"
 
@@ -166,6 +167,155 @@ void ProtectedFolders(STRINGARRAY* folders)
         home.SetLength(home.Length() - 1);
         folders->Add(home);
     }
+}
+
+void SystemTrees(STRINGARRAY* folders)
+{
+    for (const char* folder : {"/usr", "/etc", "/bin"})
+        folders->Add(WindowsPath(folder));
+}
+
+// FILENAME's form of a host path: it begins with "\".
+bool IsFullyQualified(const char* path) { return path && path[0] == '\\' && path[1] != '\\'; }
+
+STRING RealPath(const char* path)
+{
+    std::string p = HostPath(path);
+    struct stat st;
+    if (p.empty() || lstat(p.c_str(), &st) != 0)
+        return STRING();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    // The parent resolved, the entry itself not followed.
+    size_t cut = p.rfind('/');
+    std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+    std::string parent = cut == std::string::npos ? "." : cut == 0 ? "/" : p.substr(0, cut);
+    if (name == "." || name == "..") {
+        parent = p;
+        name.clear();
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(parent.c_str(), resolved))
+        return STRING();
+    std::string real = resolved;
+    if (!name.empty())
+        real += (real == "/" ? "" : "/") + name;
+    STRING result = WindowsPath(real);
+    while (result.Length() > 0 && result.Buffer[result.Length() - 1] == '\\')
+        result.SetLength(result.Length() - 1);
+    return result;
+}
+
+bool IsLocalServer(const STRING& server) { return server == "localhost" || server == "."; }
+
+// The host's tree is a test's scratch tree: path by path, a link removed where it is met.
+struct HELDTREE::STATE {
+    std::string root;
+    bool held = false;
+
+    int DeleteBelow(const std::string& folder, const char* pattern, bool recursive)
+    {
+        int tried = 0;
+        DIR* d = opendir(folder.c_str());
+        if (!d)
+            return 0;
+        std::vector<std::string> names;
+        while (dirent* e = readdir(d))
+            if (fnmatch(pattern, e->d_name, FNM_CASEFOLD) == 0 && strcmp(e->d_name, ".") != 0 &&
+                strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+        for (const std::string& name : names) {
+            std::string path = folder + "/" + name;
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0)
+                continue;
+            if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
+                struct stat target;
+                bool toFolder = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+                if (toFolder && (name[0] == '.' || !recursive))
+                    continue;
+                tried += toFolder;
+                unlink(path.c_str());
+                continue;
+            }
+            if (name[0] == '.' || !recursive)
+                continue;
+            tried += 1 + DeleteBelow(path, pattern, recursive);
+            rmdir(path.c_str());
+        }
+        return tried;
+    }
+
+    void RemoveEmptyBelow(const std::string& folder)
+    {
+        DIR* d = opendir(folder.c_str());
+        if (!d)
+            return;
+        std::vector<std::string> names;
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+        for (const std::string& name : names) {
+            std::string path = folder + "/" + name;
+            struct stat st;
+            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                RemoveEmptyBelow(path);
+                rmdir(path.c_str());
+            }
+        }
+    }
+};
+
+HELDTREE::HELDTREE(const STRING& folder) : State(new STATE)
+{
+    State->root = HostPath(folder.Buffer);
+    struct stat st;
+    State->held = lstat(State->root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+HELDTREE::~HELDTREE() { delete State; }
+
+bool HELDTREE::IsHeld() const { return State->held; }
+
+bool HELDTREE::DeleteFile(const STRING& relative)
+{
+    if (!State->held || !relative.Buffer)
+        return false;
+    std::string rest = HostPath(relative.Buffer);
+    std::string path = State->root;
+    size_t start = 0;
+    for (size_t slash; (slash = rest.find('/', start)) != std::string::npos; start = slash + 1) {
+        if (slash == start)
+            continue;
+        path += "/" + rest.substr(start, slash - start);
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    if (start >= rest.size())
+        return false;
+    return unlink((path + "/" + rest.substr(start)).c_str()) == 0;
+}
+
+int HELDTREE::DeleteAll(const char* pattern, bool recursive)
+{
+    if (!State->held)
+        return 0;
+    State->held = false;
+    int tried = State->DeleteBelow(State->root, pattern && *pattern ? pattern : "*", recursive);
+    rmdir(State->root.c_str());
+    return tried + 1;
+}
+
+void HELDTREE::RemoveEmptyFolders()
+{
+    if (!State->held)
+        return;
+    State->held = false;
+    State->RemoveEmptyBelow(State->root);
+    rmdir(State->root.c_str());
 }
 
 STRING DefaultTempFolder()

@@ -3,6 +3,7 @@
 #include "base/filename.h"
 #include "base/filesys.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -162,34 +163,128 @@ int OSYS::DeleteTree(const STRING& directory, const char* pattern, bool recursiv
     STRING start = NormalisedPath(directory);
     LOGIT("OSYS::DeleteTree %s/%s recursive= %d\n", start.Text(), pattern ? pattern : "*",
           int(recursive));
-    if (TooLong("DeleteTree", start))
-        return 0;
     // An uninstall entry that names such a folder must not wipe it.
-    if (IsProtectedFolder(start)) {
+    TREEREFUSAL refusal = IsDirectoryLink(start) ? TREEREFUSAL::NONE : CheckTreeRemoval(start);
+    if (refusal != TREEREFUSAL::NONE && refusal != TREEREFUSAL::MISSING) {
         ASSERT(false, "!IsProtectedFolder(directory)", SOURCE, __LINE__, start.Text());
         return 0;
     }
-    if (IsDirectoryLink(start)) {
+    return std::max(RemoveTree(start, pattern, recursive), 0);
+}
+
+bool OSYS::IsSameOrBelow(const STRING& path, const STRING& folder)
+{
+    STRING_SIZE_T length = folder.Length();
+    if (path.Length() < length || ombix_strnicmp(path.Buffer, folder.Buffer, size_t(length)) != 0)
+        return false;
+    return path.Length() == length || path.Buffer[length] == '\\' || length == 0;
+}
+
+bool OSYS::IsFileSystemTop(const STRING& path)
+{
+    return IsRoot(WithoutTrailingSeparators(NormalisedPath(path)));
+}
+
+const char* OSYS::TreeRefusalText(TREEREFUSAL refusal)
+{
+    switch (refusal) {
+    case TREEREFUSAL::NONE:
+        return "may be removed";
+    case TREEREFUSAL::NOTFULLYQUALIFIED:
+        return "is no full path";
+    case TREEREFUSAL::MISSING:
+        return "cannot be opened";
+    case TREEREFUSAL::ROOT:
+        return "is the top of a drive or share";
+    case TREEREFUSAL::SYSTEM:
+        return "lies in the Windows folder";
+    case TREEREFUSAL::PROTECTED:
+        return "is a system or user folder";
+    case TREEREFUSAL::HOLDSPROTECTED:
+        return "holds a system or user folder";
+    case TREEREFUSAL::LOCALSERVER:
+        return "is a share of this machine";
+    }
+    return "is refused";
+}
+
+OSYS::TREEREFUSAL OSYS::JudgeTree(const STRING& real, const STRINGARRAY& systemTrees,
+                                  const STRINGARRAY& protectedFolders)
+{
+    STRING folder = WithoutTrailingSeparators(real);
+    if (IsRoot(folder))
+        return TREEREFUSAL::ROOT;
+    for (int i = 0; i < systemTrees.Count(); ++i) {
+        STRING system = WithoutTrailingSeparators(systemTrees[i]);
+        if (!system.IsEmpty() && (OSYS::IsSameOrBelow(folder, system) || OSYS::IsSameOrBelow(system, folder)))
+            return TREEREFUSAL::SYSTEM;
+    }
+    for (int i = 0; i < protectedFolders.Count(); ++i) {
+        STRING guarded = WithoutTrailingSeparators(protectedFolders[i]);
+        if (guarded.IsEmpty())
+            continue;
+        if (guarded == folder)
+            return TREEREFUSAL::PROTECTED;
+        if (OSYS::IsSameOrBelow(guarded, folder))
+            return TREEREFUSAL::HOLDSPROTECTED;
+    }
+    return TREEREFUSAL::NONE;
+}
+
+OSYS::TREEREFUSAL OSYS::CheckTreeRemoval(const STRING& directory, STRING* real)
+{
+    STRING start = NormalisedPath(directory);
+    if (!FILESYS::IsFullyQualified(start.Buffer))
+        return TREEREFUSAL::NOTFULLYQUALIFIED;
+    STRING found = FILESYS::RealPath(start.Buffer);
+    if (!found.HasBuffer())
+        return TREEREFUSAL::MISSING;
+    if (real)
+        *real = found;
+    if (found.Length() > 2 && found.Buffer[0] == '\\' && found.Buffer[1] == '\\') {
+        STRING server = found.Mid(2);
+        STRING_SIZE_T cut = server.Pos("\\");
+        if (FILESYS::IsLocalServer(cut < 0 ? server : server.Left(cut)))
+            return TREEREFUSAL::LOCALSERVER;
+    }
+    STRINGARRAY systemTrees(4), folders(64), protectedFolders(128);
+    FILESYS::SystemTrees(&systemTrees);
+    FILESYS::ProtectedFolders(&folders);
+    FILENAME::BuiltInFolders(&folders);
+    // Each in its real form and as written: a folder that cannot be opened is still guarded.
+    for (STRINGARRAY* list : {&systemTrees, &folders}) {
+        int count = list->Count();
+        for (int i = 0; i < count; ++i) {
+            STRING form = FILESYS::RealPath((*list)[i].Buffer);
+            if (form.HasBuffer())
+                list->Add(form);
+            (*list)[i] = Comparable((*list)[i]);
+        }
+    }
+    TREEREFUSAL refusal = JudgeTree(found, systemTrees, folders);
+    if (refusal != TREEREFUSAL::NONE)
+        return refusal;
+    // The path as written as well, should the real one have left out what the text names.
+    return JudgeTree(Comparable(start), systemTrees, folders);
+}
+
+int OSYS::RemoveTree(const STRING& directory, const char* pattern, bool recursive)
+{
+    STRING start = NormalisedPath(directory);
+    // The name itself as a link: a system may resolve the link's own real path to its target.
+    if (FILESYS::IsFullyQualified(start.Buffer) && IsDirectoryLink(start)) {
         bool ok = FILESYS::RemoveDir(start.Buffer);
         LOGIT("OSYS::DeleteTree %s is a link, removed it alone: %d\n", start.Buffer, int(ok));
         return 1;
     }
-    STRINGARRAY list(64);
-    ListFiles(start, pattern, &list, recursive);
-    list.Add(start);
-    for (int i = 0; i < list.Count(); ++i) {
-        int attributes = FILESYS::Attributes(list[i].Buffer);
-        if (attributes != FILESYS::ATTR_NONE && !(attributes & FILESYS::ATTR_DIRECTORY))
-            FILESYS::DeleteFile(list[i].Buffer);
+    STRING real;
+    TREEREFUSAL refusal = CheckTreeRemoval(start, &real);
+    if (refusal != TREEREFUSAL::NONE) {
+        LOGIT("OSYS::RemoveTree %s %s, not removed\n", start.Text(), TreeRefusalText(refusal));
+        return -1;
     }
-    int tried = 0;
-    for (int i = 0; i < list.Count(); ++i) {
-        if (!IsDirectory(list[i]))
-            continue;
-        ++tried;
-        FILESYS::RemoveDir(list[i].Buffer);
-    }
-    return tried;
+    FILESYS::HELDTREE tree(real);
+    return tree.DeleteAll(pattern, recursive);
 }
 
 bool OSYS::IsProtectedFolder(const STRING& directory)

@@ -19,6 +19,42 @@ int ListFiles(const STRING& directory, const char* pattern, STRINGARRAY* list, b
 int DeleteTree(const STRING& directory, const char* pattern, bool recursive);
 // Roots and the system's and users' own folders: never deleted as a whole.
 bool IsProtectedFolder(const STRING& directory);
+
+// Why the guard refuses a tree; NONE: it may be removed.
+enum class TREEREFUSAL {
+    NONE,
+    // Relative, drive-relative ("C:x") or rooted without a drive ("\x").
+    NOTFULLYQUALIFIED,
+    // Nothing there that can be opened: nothing to remove.
+    MISSING,
+    // A drive, a share, the top of a file system.
+    ROOT,
+    // The Windows folder or anything inside it.
+    SYSTEM,
+    // A protected folder itself, or a folder that holds one.
+    PROTECTED,
+    HOLDSPROTECTED,
+    // A UNC path that leads back to this machine: its real place cannot be judged.
+    LOCALSERVER,
+};
+const char* TreeRefusalText(TREEREFUSAL refusal);
+// "", "C:", "\\server" and "\\server\share" (a trailing "\" makes no difference): the tops
+// of file systems.
+bool IsFileSystemTop(const STRING& path);
+// True when path is folder or lies below it (whole names only); case is ignored.
+bool IsSameOrBelow(const STRING& path, const STRING& folder);
+// The rule over real paths (FILESYS::RealPath's form, no trailing "\"), case ignored: refused
+// are the tops of file systems, every system tree and everything inside one, every protected
+// folder and every folder that holds one.
+TREEREFUSAL JudgeTree(const STRING& real, const STRINGARRAY& systemTrees,
+                      const STRINGARRAY& protectedFolders);
+// The guard of every folder tree the program removes: the folder's real path, from the folder
+// opened without following a link, judged against the platform's system trees and protected
+// folders (theirs real as well) and the shell strings' folders. real receives the real path.
+TREEREFUSAL CheckTreeRemoval(const STRING& directory, STRING* real = nullptr);
+// DeleteTree behind the guard: a refusal is logged and nothing is removed (-1); a folder that is
+// a link loses the link alone. Nothing is ever reported to the user.
+int RemoveTree(const STRING& directory, const char* pattern, bool recursive);
 // Copies a tree, directories before their contents; true if every file copy succeeded.
 bool CopyTree(const STRING& from, const STRING& to, const char* pattern, bool recursive,
               bool keepExisting);

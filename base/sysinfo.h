@@ -26,6 +26,9 @@ constexpr int DOCUMENTSFOLDER = 14;
 // A special folder by type (see the table in sysinfo_win32.cpp), always with a trailing "\";
 // no buffer when it cannot be read. Windows only.
 STRING GetSystemPath(int type);
+// The full path of a library of the system's own folder ("dbghelp.dll" in System32), so that a
+// library of that name in any other folder is never loaded in its place. Windows only.
+STRING SystemLibraryPath(const char* name);
 // 0 not an NT system; 1 NT before 5.0; 2 for 5.0; 3 for 5.1; 4 for other 5.x; 5 for 6 and later.
 int GetWindowsVersion();
 constexpr int LASTERROR = -4711;

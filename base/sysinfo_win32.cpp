@@ -107,6 +107,15 @@ STRING OSYS::GetSystemPath(int type)
     return path;
 }
 
+STRING OSYS::SystemLibraryPath(const char* name)
+{
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, sizeof(folder));
+    if (n == 0 || n >= sizeof(folder))
+        return STRING(name);
+    return STRING(folder) + "\\" + name;
+}
+
 STRING OSYS::GetDate()
 {
     char text[64];

@@ -10,7 +10,7 @@
 #include "check/archivecheck.h"
 #include "check/configtable.h"
 #include "check/distfolder.h"
-#include "check/systemclasses.h"
+#include "base/systemclasses.h"
 #include "wizard/configkeys.h"
 
 namespace {

@@ -54,7 +54,10 @@ constexpr const char* QUESTION_GERMAN =
     "senden.\n\n Filename: %s\n (im Ordner '%s')\n\nWollen Sie die Crash-Informationen erzeugen "
     "und an Ombix senden(zum Upload \xF6" "ffnet sich ein Web-Formular)?";
 
-HMODULE LoadLibraryByName(const char* name) { return LoadLibraryA(name); }
+HMODULE LoadLibraryByName(const char* name)
+{
+    return LoadLibraryA(OSYS::SystemLibraryPath(name).Buffer);
+}
 bool OpenDocument(const char* address) { return OSYS::OpenDocument(nullptr, address); }
 
 STRING ProgramTag()

@@ -16,6 +16,7 @@
 
 HINSTANCE gInstance = nullptr;
 HMODULE gLanguageModule = nullptr;
+STRING gLanguageModulePath;
 
 namespace {
 
@@ -46,6 +47,17 @@ void SetupHeap()
     // The run-time library's small-block heap is the fallback; today's msvcrt ignores it.
     if (!switched)
         _set_sbh_threshold(1016);
+}
+
+// Libraries loaded by name at run time come from the system folder only, never from the
+// program's folder (a Downloads folder) or the current one; where the system offers the choice.
+void RestrictLibrarySearch()
+{
+    using SETDEFAULTDLLDIRECTORIES = BOOL(WINAPI*)(DWORD);
+    constexpr DWORD SEARCHSYSTEM32 = 0x00000800;
+    auto restrict = Kernel32Function<SETDEFAULTDLLDIRECTORIES>("SetDefaultDllDirectories");
+    bool restricted = restrict && restrict(SEARCHSYSTEM32);
+    LOGIT("OMBIXAPP library search restricted to the system folder: %d\n", int(restricted));
 }
 
 void InitAllCommonControls()
@@ -84,10 +96,13 @@ bool Init(const char* programPath, const char* appName, const char* version)
     for (;;) {
         const char* suffix = LanguageModuleSuffix(gLocale);
         STRING path = prefix + suffix;
-        HMODULE module = LoadLibraryA(path.Buffer);
+        // Resources only: no code of the module ever runs.
+        HMODULE module = LoadLibraryExA(path.Buffer, nullptr,
+                                        LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
         if (module) {
             LOGIT("OMBIXAPP::Init language module %s loaded\n", path.Buffer);
             gLanguageModule = module;
+            gLanguageModulePath = path;
             gLanguageModuleLoaded = true;
             return true;
         }
@@ -126,6 +141,7 @@ int Run(void* instance, APPMAIN appMain)
     char* argv[MAXARGS];
     int argc = SplitCommandLine(writable.data(), self, argv, MAXARGS);
     SetupHeap();
+    RestrictLibrarySearch();
     // Also checks, once, for a debugger.
     SetCrashHandler(WriteDumpToFileHandler);
     InitAllCommonControls();

@@ -364,7 +364,9 @@ int AppMain(int argc, char** argv, char**)
     }
     BeginQuietRun();
 
-    SCOPEDMODULE hookLibrary(LoadLibraryA("SETUPHOOK"));
+    // Only the distribution's own, by its full path.
+    STRING hookPath = FILENAME(self).GetPath() + "\\SETUPHOOK.dll";
+    SCOPEDMODULE hookLibrary(FILENAME(hookPath).IsFile() ? LoadLibraryA(hookPath.Buffer) : nullptr);
     if (hookLibrary.IsValid()) {
         fpSetupHook = reinterpret_cast<SETUPHOOKPROC>(
             reinterpret_cast<void*>(GetProcAddress(hookLibrary.Get(), "SetupHook")));

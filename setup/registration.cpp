@@ -1,6 +1,7 @@
 #include "setup/registration.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "base/filename.h"
 #include "base/registry.h"
@@ -30,10 +31,60 @@ STRING InstallFolder()
     return folder;
 }
 
-void WriteDefault(const STRING& key, const STRING& value)
+bool ClassKeyExists(const STRING& key)
 {
-    REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_CREATE).Write("", value.Buffer);
+    return REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_READ).IsOpen();
 }
+
+// Writes the default values of the file types' keys, noting before the first write to each key
+// what it was, so that the removal undoes exactly this: a key that did not exist was created
+// (and everything below it with it), a key that existed gets its earlier default value back.
+// What an earlier installation of the product noted stays as it noted it.
+class CLASSWRITER {
+public:
+    explicit CLASSWRITER(const STRING& earlier) : Changes(ParseClassKeyChanges(earlier)) {}
+
+    void WriteDefault(const STRING& key, const STRING& value)
+    {
+        if (!Covered(key))
+            Note(key);
+        REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_CREATE).Write("", value.Buffer);
+    }
+
+    const std::vector<CLASSKEYCHANGE>& Noted() const { return Changes; }
+
+private:
+    bool Covered(const STRING& key) const
+    {
+        for (const CLASSKEYCHANGE& change : Changes) {
+            bool below = change.Kind == CLASSKEYCHANGE::CREATED &&
+                         key.Left(change.Key.Length() + 1) == change.Key + "\\";
+            if (key == change.Key || below)
+                return true;
+        }
+        return false;
+    }
+
+    void Note(const STRING& key)
+    {
+        // The first part of the path that is missing is where the installation's own keys begin.
+        for (STRING_SIZE_T at = 1; at <= key.Length(); ++at) {
+            if (at < key.Length() && key.Buffer[at] != '\\')
+                continue;
+            STRING part = key.Left(at);
+            if (!ClassKeyExists(part)) {
+                Changes.push_back({CLASSKEYCHANGE::CREATED, part, STRING("")});
+                return;
+            }
+        }
+        STRING earlier;
+        bool held = REGISTRY(HKEY_CLASSES_ROOT, key.Buffer, "", REGISTRY_READ).Read("", earlier);
+        Changes.push_back({held ? CLASSKEYCHANGE::CHANGED : CLASSKEYCHANGE::HADNODEFAULT, key,
+                           held ? earlier.MakeNonNull() : STRING("")});
+    }
+
+    std::vector<CLASSKEYCHANGE> Changes;
+};
 
 struct FILETYPE {
     STRING extension, className, description, openCommand, icon, options;
@@ -60,15 +111,15 @@ struct FILETYPE {
                !openCommand.IsEmpty() && !icon.IsEmpty();
     }
 
-    void Register(const STRING& dir) const
+    void Register(const STRING& dir, CLASSWRITER& writer) const
     {
-        WriteDefault(extension, className);
-        WriteDefault(className, description);
-        WriteDefault(className + "\\DefaultIcon", dir + icon);
+        writer.WriteDefault(extension, className);
+        writer.WriteDefault(className, description);
+        writer.WriteDefault(className + "\\DefaultIcon", dir + icon);
         if (!(openCommand == NOOPENCOMMAND))
-            WriteDefault(className + "\\Shell\\open\\command", dir + openCommand);
+            writer.WriteDefault(className + "\\Shell\\open\\command", dir + openCommand);
         if (options.Find(TEXTEDIT))
-            WriteDefault(className + "\\Shell\\edit\\command", STRING(TEXTEDITCOMMAND));
+            writer.WriteDefault(className + "\\Shell\\edit\\command", STRING(TEXTEDITCOMMAND));
     }
 };
 
@@ -78,6 +129,8 @@ STRING RegisterFileTypes()
 {
     STRING dir = InstallFolder() + "\\";
     STRING keys("");
+    STRING iniKey = KeyText("IniKey");
+    CLASSWRITER writer(ReadUninstallEntry(iniKey).UninstallFileTypes);
     STRING fileTypes = KeyText("FileTypes");
     for (int i = 0;; ++i) {
         STRING element = fileTypes.Token(i, "|");
@@ -91,10 +144,15 @@ STRING RegisterFileTypes()
             LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
             continue;
         }
-        type.Register(dir);
+        type.Register(dir, writer);
         keys += type.extension + "|" + type.className + "|";
     }
     keys.Strip('R', "|");
+    if (!iniKey.IsEmpty() && !writer.Noted().empty()) {
+        UNINSTALLENTRY entry;
+        entry.UninstallFileTypes = FormatClassKeyChanges(writer.Noted());
+        WriteFileTypeValues(iniKey, entry);
+    }
     return keys;
 }
 

@@ -1,6 +1,5 @@
 #include "setup/relaunch.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,12 +7,20 @@
 #include "base/filesys.h"
 #include "base/osys.h"
 #include "base/osysfile.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
 #include "log/platform.h"
 #include "log/win32api.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cstdio>
+#include <cstring>
 #include "setup/quiet.h"
 #include "setup/setupmain.h"
+#include "wizard/uninstallentry.h"
 
 namespace {
 
@@ -22,9 +29,21 @@ constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
 constexpr int MUTEXWAITMS = 5000;
 constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
+constexpr const char* SYSTEMSID = "S-1-5-18";
 
 // The product's single-instance guard.
-std::unique_ptr<MUTEXSEM> gUninstallMutex;
+SCOPEDHANDLE gUninstallMutex;
+
+// The guard's name: a kernel object's name holds no "\\" (it would name a namespace) and is at
+// most MAX_PATH long.
+STRING UninstallMutexName()
+{
+    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    name.Replace("\\", "_");
+    if (name.Length() >= MAX_PATH)
+        name.SetLength(MAX_PATH - 1);
+    return name;
+}
 
 STRING Comparable(const STRING& path)
 {
@@ -32,16 +51,59 @@ STRING Comparable(const STRING& path)
     return NormalisedPath(full.HasBuffer() ? full : path);
 }
 
+// The user the program runs as, as a SID text; empty when the system does not tell.
+STRING OwnSid()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
+        return STRING("");
+    SCOPEDHANDLE token(opened);
+    alignas(8) BYTE buffer[256];
+    DWORD size = 0;
+    char* text = nullptr;
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer, sizeof(buffer), &size) ||
+        !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text))
+        return STRING("");
+    STRING sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// As SYSTEM (as deployment tools run it) the environment's TEMP may be anybody's; the system's
+// own lies in the Windows folder.
+STRING OwnTemp(const STRING& temp)
+{
+    if (!(OwnSid() == SYSTEMSID))
+        return temp;
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof(windows));
+    return n > 0 && n < sizeof(windows) ? STRING(windows) + "\\Temp" : temp;
+}
+
 // A folder that did not exist before: CreateDirectory fails for a name that is taken, so no one
-// can have put anything into it beforehand.
+// can have put anything into it beforehand; and with a security descriptor of its own, not
+// TEMP's, so that nobody but the program's user, SYSTEM and the administrators can put anything
+// into it afterwards.
 STRING MakeNewFolder(const STRING& temp)
 {
     STRING parent = NormalisedPath(temp);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    STRING sddl = RelaunchFolderSecurity();
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.Buffer, SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        LOGIT("SETUP::RunUninstall no security descriptor %s\n", sddl.Text());
+        return STRING();
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
+    struct OWNED {
+        PSECURITY_DESCRIPTOR descriptor;
+        ~OWNED() { LocalFree(descriptor); }
+    } owned{descriptor};
     for (int attempt = 0; attempt < NAMEATTEMPTS; ++attempt) {
         STRING folder;
         folder.Format("%s\\%s%lx-%x", parent.Buffer, RELAUNCHFOLDERPREFIX,
                       PLATFORM::ProcessId(), unsigned(GetTickCount() + attempt));
-        if (FILESYS::MakeDir(folder.Buffer))
+        if (CreateDirectoryA(folder.Buffer, &attributes))
             return folder;
         // Only a taken name is worth another try.
         if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -59,6 +121,74 @@ STRINGARRAY ProgramLibraries(const STRING& folder)
     return libraries;
 }
 
+// The folder's owner and access list as the system keeps them (SDDL); empty when unreadable.
+STRING FolderSecurity(const STRING& folder)
+{
+    constexpr SECURITY_INFORMATION WHAT = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(folder.Buffer, SE_FILE_OBJECT, WHAT, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return STRING("");
+    char* text = nullptr;
+    STRING security("");
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, WHAT,
+                                                             &text, nullptr)) {
+        security = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return security;
+}
+
+bool SameContent(const STRING& a, const STRING& b)
+{
+    FILE* fa = FILENAME::fsopen(a.Buffer, "rb");
+    FILE* fb = FILENAME::fsopen(b.Buffer, "rb");
+    bool same = fa && fb;
+    char blockA[4096], blockB[4096];
+    while (same) {
+        size_t na = fread(blockA, 1, sizeof(blockA), fa);
+        size_t nb = fread(blockB, 1, sizeof(blockB), fb);
+        same = na == nb && memcmp(blockA, blockB, na) == 0;
+        if (na == 0)
+            break;
+    }
+    if (fa)
+        fclose(fa);
+    if (fb)
+        fclose(fb);
+    return same;
+}
+
+// Before the copy starts: its folder is a folder, not a link, still under the descriptor written,
+// and holds exactly the files copied, each as its source, so that nothing another process put
+// there in the meantime runs with this process's rights.
+bool IsAsWritten(const STRING& folder, const STRING& written, const STRINGARRAY& sources)
+{
+    FILENAME made(folder);
+    STRING real = FILESYS::RealPath(folder.Buffer);
+    STRING expected = FILESYS::RealPath(made.GetPath().Buffer) + "\\" + made.GetName();
+    if (!real.HasBuffer() || !(real == expected) ||
+        (FILESYS::Attributes(folder.Buffer) & FILESYS::ATTR_REPARSE)) {
+        LOGIT("SETUP::RunUninstall %s is not where it was made\n", folder.Text());
+        return false;
+    }
+    STRING security = FolderSecurity(folder);
+    if (security.IsEmpty() || !(security == written)) {
+        LOGIT("SETUP::RunUninstall %s lost its security descriptor: %s\n", folder.Text(),
+              security.Text());
+        return false;
+    }
+    STRINGARRAY present(8);
+    OSYS::ListFiles(folder, "*", &present, false);
+    bool same = present.Count() == sources.Count();
+    for (int i = 0; i < sources.Count() && same; ++i)
+        same = SameContent(sources[i], FILENAME(folder, FILENAME(sources[i]).GetName()));
+    if (!same)
+        LOGIT("SETUP::RunUninstall %s holds other files than were copied\n", folder.Text());
+    return same;
+}
+
 // The program and the libraries copied into a new folder below temp: the folder, or a string
 // without buffer when something failed (what was copied by then is removed again).
 STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
@@ -67,6 +197,9 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
     STRING folder = MakeNewFolder(temp);
     if (!folder.HasBuffer())
         return folder;
+    // As the system keeps it: a file system without security descriptors shows its own.
+    STRING written = FolderSecurity(folder);
+    LOGIT("SETUP::RunUninstall %s made with %s\n", folder.Text(), written.Text());
     STRINGARRAY files(libraries);
     files.Insert(0, program);
     for (int i = 0; i < files.Count(); ++i) {
@@ -75,6 +208,11 @@ STRING CopyProgramToNewFolder(const STRING& temp, const STRING& program,
         if (source.Copy(target.Buffer, true))
             continue;
         LOGIT("SETUP::RunUninstall cannot copy %s to %s\n", source.Text(), target.Text());
+        OSYS::DeleteTree(folder, "*", true);
+        return STRING();
+    }
+    if (!IsAsWritten(folder, written, files)) {
+        LOGIT("SETUP::RunUninstall %s is not as written, not started\n", folder.Text());
         OSYS::DeleteTree(folder, "*", true);
         return STRING();
     }
@@ -88,11 +226,12 @@ STRINGARRAY RunningFiles(const STRING& program)
     STRINGARRAY running(4);
     STRINGARRAY candidates(4);
     candidates.Add(program);
-    for (HMODULE module : {gLanguageModule, GetModuleHandleA("SETUPHOOK")}) {
-        char path[MAX_PATH] = "";
-        if (module && GetModuleFileNameA(module, path, sizeof(path)))
-            candidates.Add(STRING(path));
-    }
+    if (!gLanguageModulePath.IsEmpty())
+        candidates.Add(gLanguageModulePath);
+    HMODULE hook = GetModuleHandleA("SETUPHOOK");
+    char path[MAX_PATH] = "";
+    if (hook && GetModuleFileNameA(hook, path, sizeof(path)))
+        candidates.Add(STRING(path));
     for (int i = 0; i < candidates.Count(); ++i)
         if (Comparable(FILENAME(candidates[i]).GetPath()) == Comparable(gUninstallPath))
             running.Add(candidates[i]);
@@ -100,6 +239,14 @@ STRINGARRAY RunningFiles(const STRING& program)
 }
 
 using MOVES = std::vector<std::pair<STRING, STRING>>;
+
+// The name that the files this process runs from take in the copy's folder.
+constexpr const char* RUNNINGPREFIX = "running-";
+
+bool ProductStillInstalled()
+{
+    return ReadUninstallEntry(gUninstallKey).UninstallPath.HasBuffer();
+}
 
 // Windows renames the files of a running program but deletes none of them: they leave the
 // installation folder for the copy's folder, under names of their own, so that the copy's
@@ -109,7 +256,7 @@ MOVES MoveRunningFiles(const STRING& program, const STRING& folder)
     MOVES moved;
     STRINGARRAY running = RunningFiles(program);
     for (int i = 0; i < running.Count(); ++i) {
-        STRING target = FILENAME(folder, STRING("running-") + FILENAME(running[i]).GetName());
+        STRING target = FILENAME(folder, STRING(RUNNINGPREFIX) + FILENAME(running[i]).GetName());
         if (MoveFileExA(running[i].Buffer, target.Buffer, 0)) {
             moved.emplace_back(running[i], target);
             continue;
@@ -130,29 +277,45 @@ bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& f
 {
     MOVES moved = MoveRunningFiles(program, folder);
     OSYS::SetCurrentDirectory(folder.Buffer);
-    if (OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
-                           STARTPROGRAM_WAIT, nullptr, &exitCode)) {
+    bool started = OSYS::StartProgram(copy.Buffer, arguments.Buffer, folder.Buffer, nullptr,
+                                      STARTPROGRAM_WAIT, nullptr, &exitCode);
+    if (started)
         LOGIT("SETUP::RunUninstall the copy ended with exit code %d\n", exitCode);
+    // A copy that ended without removing the product (another uninstaller, a failure, a
+    // cancel) leaves it installed: its program and modules come back, so that the entry's
+    // command still works.
+    if (started && !ProductStillInstalled())
         return true;
+    for (const auto& [from, to] : moved) {
+        bool back = MoveFileExA(to.Buffer, from.Buffer, 0) != FALSE;
+        LOGIT("SETUP::RunUninstall %s back in place: %d\n", from.Text(), int(back));
     }
-    for (const auto& [from, to] : moved)
-        MoveFileExA(to.Buffer, from.Buffer, 0);
     OSYS::SetCurrentDirectory(gUninstallPath.Buffer);
-    return false;
+    // The copy has ended: its folder serves nothing any more.
+    if (started)
+        OSYS::RemoveTree(folder, "*", true);
+    return started;
 }
 
 } // namespace
 
 bool TakeUninstallMutex(bool wait)
 {
-    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    STRING name = UninstallMutexName();
     for (int waited = 0;; waited += MUTEXPOLLMS) {
-        auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        SCOPEDHANDLE mutex(CreateMutexA(nullptr, FALSE, name.Buffer));
+        DWORD error = GetLastError();
+        // Denied: another user's uninstaller holds it.
+        if (!mutex.IsValid() && error != ERROR_ACCESS_DENIED) {
+            LOGIT("SETUP::RunUninstall no guard named %s (error %lu), the removal goes on\n",
+                  name.Text(), error);
+            return true;
+        }
+        if (mutex.IsValid() && error != ERROR_ALREADY_EXISTS) {
             gUninstallMutex = std::move(mutex);
             return true;
         }
-        mutex.reset();
+        mutex = SCOPEDHANDLE();
         if (!wait || waited >= MUTEXWAITMS)
             break;
         OSYS::Sleep(MUTEXPOLLMS);
@@ -161,8 +324,17 @@ bool TakeUninstallMutex(bool wait)
     return false;
 }
 
-bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
+STRING RelaunchFolderSecurity()
 {
+    STRING sid = OwnSid();
+    if (sid.IsEmpty())
+        sid = SYSTEMSID;
+    return "O:" + sid + "D:P(A;OICI;FA;;;" + sid + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+}
+
+bool RelaunchFromTemp(const STRING& program, const STRING& givenTemp, int* exitCode)
+{
+    STRING temp = OwnTemp(givenTemp);
     if (temp.IsEmpty() || !FILENAME(temp).IsDirectory())
         return false;
     STRINGARRAY libraries = ProgramLibraries(gUninstallPath);
@@ -173,7 +345,7 @@ bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
         return false;
     // The copy takes the guard over: if this process still held it, the copy would take itself
     // for a second uninstaller and end without removing anything.
-    gUninstallMutex.reset();
+    gUninstallMutex = SCOPEDHANDLE();
     STRING copy = FILENAME(folder, FILENAME(program).GetName());
     STRING arguments = STRING("-remove \"") + gUninstallKey + "\" -final";
     bool started = exitCode ? RunCopyAndWait(copy, arguments + UnattendedSwitches(), folder,
@@ -191,8 +363,9 @@ bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode)
     return true;
 }
 
-bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp)
+bool RunsFromRelaunchFolder(const STRING& program, const STRING& givenTemp)
 {
+    STRING temp = OwnTemp(givenTemp);
     if (temp.IsEmpty() || program.IsEmpty())
         return false;
     FILENAME folder(FILENAME(program).GetPath());
@@ -208,8 +381,13 @@ int DeleteAtRestart(const STRING& folder)
     OSYS::ListFiles(folder, "*", &files, false);
     files.Add(folder);
     int scheduled = 0;
+    // Without the removal the first process takes its files back into the installation folder.
+    bool removed = !ProductStillInstalled();
+    STRING running(RUNNINGPREFIX);
     // The files first: the system empties the folder before it removes it.
     for (int i = 0; i < files.Count(); ++i) {
+        if (!removed && FILENAME(files[i]).GetName().Left(running.Length()) == running)
+            continue;
         bool ok = MoveFileExA(files[i].Buffer, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
         LOGIT("SETUP::RunUninstall %s deleted at restart: %d\n", files[i].Text(), int(ok));
         scheduled += ok;

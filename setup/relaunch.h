@@ -16,6 +16,7 @@ constexpr const char* RELAUNCHFOLDERPREFIX = "OmbixUninstall-";
 bool TakeUninstallMutex(bool wait);
 
 // Copies the program and the "setup*.dll" files of gUninstallPath into a new folder below temp
+// (the system's own TEMP when the program runs as SYSTEM)
 // and starts the copy there to remove gUninstallKey, handing the guard over to it. True when
 // this process is to end: the copy runs, or another uninstaller took the guard meanwhile. False
 // when the removal is to run here: no usable temp, fewer than two libraries, a failed copy.
@@ -23,6 +24,10 @@ bool TakeUninstallMutex(bool wait);
 // for it: *exitCode is the copy's, or SETUPEXIT_UNINSTALLRUNNING for another uninstaller. The
 // files this process runs from leave the installation folder meanwhile.
 bool RelaunchFromTemp(const STRING& program, const STRING& temp, int* exitCode = nullptr);
+
+// The security descriptor (SDDL) of the folder RelaunchFromTemp makes: owned by the program's
+// user, open to that user, SYSTEM and the administrators only, nothing inherited.
+STRING RelaunchFolderSecurity();
 
 // True when the program lies in a folder that RelaunchFromTemp made below temp.
 bool RunsFromRelaunchFolder(const STRING& program, const STRING& temp);

@@ -18,6 +18,7 @@
 #include "lang/langids.h"
 #include "services/firewall_win32.h"
 #include "wizard/configkeys.h"
+#include "wizard/programgroup.h"
 #include "wizard/setupdialog.h"
 #include "wizard/uninstallentry.h"
 #include "setup/setupmain.h"
@@ -263,12 +264,19 @@ STRING ItemList(const WANTED& wanted, const STRING& options, const STRING& deskt
     return items;
 }
 
-// An earlier installation's group elsewhere takes the new group's name where it is.
+// An earlier installation's group elsewhere takes the new group's name where it is: only a group
+// of its own inside a programs menu, the one kind the removal deletes as a whole, never a folder
+// the entry may name anywhere else.
 void RenameEarlierGroup()
 {
     STRING earlier = ReadUninstallEntry(Value("IniKey")).UninstallStartmenu;
     if (earlier.IsEmpty() || earlier == gProgramGroupDir)
         return;
+    if (ProgramGroupRemoval(earlier) != GROUPREMOVAL::EVERYFILE) {
+        LOGIT("SETUP::StepStartMenu earlier group '%s' is no group of its own, kept\n",
+              earlier.Text());
+        return;
+    }
     FILENAME folder(earlier);
     STRING name = FILENAME(gProgramGroupDir).GetName();
     if (!folder.IsDirectory() || strcmp(folder.GetName().Text(), name.Text()) == 0)

@@ -10,6 +10,7 @@
 #include "base/osysfile.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "base/systemclasses.h"
 #include "frame/langmodule.h"
 #include "wizard/programgroup.h"
 #include "wizard/setuphook.h"
@@ -100,13 +101,15 @@ bool IsWayUp(const char* component, size_t length)
 // What the removal takes from the uninstall entry; a value it does not hold is an empty list.
 struct ENTRYVALUES {
     STRING Files, Protect, Startmenu, StartmenuFiles, DesktopFiles, RootClasses, Firewall;
+    // Without buffer for an entry of an earlier version, which did not note its file types.
+    STRING FileTypes;
 
     ENTRYVALUES() = default;
     explicit ENTRYVALUES(const UNINSTALLENTRY& entry)
         : Files(entry.UninstallFiles), Protect(entry.UninstallProtect),
           Startmenu(entry.UninstallStartmenu), StartmenuFiles(entry.UninstallStartmenuFiles),
           DesktopFiles(entry.UninstallDesktopFiles), RootClasses(entry.UninstallRootClasses),
-          Firewall(entry.UninstallFirewall)
+          Firewall(entry.UninstallFirewall), FileTypes(entry.UninstallFileTypes)
     {
         for (STRING* value :
              {&Files, &Protect, &Startmenu, &StartmenuFiles, &DesktopFiles, &RootClasses, &Firewall})
@@ -123,27 +126,21 @@ void CollectFolder(const FILESYS::ENTRY& entry, void* context)
         static_cast<std::vector<std::string>*>(context)->push_back(entry.name);
 }
 
-// Removes the folders below folder that are empty, deepest first.
-void RemoveEmptyFolders(const std::string& folder)
-{
-    std::vector<std::string> subfolders;
-    FILESYS::ListDirectory(folder.c_str(), "*", CollectFolder, &subfolders);
-    for (const std::string& name : subfolders) {
-        std::string path = folder + "\\" + name;
-        RemoveEmptyFolders(path);
-        FILESYS::RemoveDir(path.c_str());
-    }
-}
-
-// Everything below the folder and the folder itself, unless it is one that must never go as a
-// whole: the refusal is logged, the user is not asked.
+// Everything below the folder and the folder itself, unless the guard refuses it: the refusal is
+// logged, the user is not asked.
 void RemoveTree(const STRING& folder)
 {
-    if (OSYS::IsProtectedFolder(folder)) {
-        LOGIT("SETUP::UninstallWorker %s is a system folder, not removed\n", folder.Text());
-        return;
-    }
-    OSYS::DeleteTree(folder, "*.*", true);
+    OSYS::RemoveTree(folder, "*.*", true);
+}
+
+// Deletes the names below the folder, through folders that are no links.
+void DeleteBelow(const STRING& folder, const STRING& names, const char* extension)
+{
+    FILESYS::HELDTREE tree(folder);
+    ForEachElement(names, [&](const STRING& name) {
+        if (StaysInsideFolder(name))
+            tree.DeleteFile(name + extension);
+    });
 }
 
 // The options page's choice: everything goes, the user's data included.
@@ -160,7 +157,6 @@ public:
 private:
     HWND Frame() const { return Link.Frame(); }
     HWND Bar() const { return Link.Bar(); }
-    STRING InFolder(const STRING& name) const { return Folder + "\\" + name; }
     void ReadEntry();
     void StopService();
     void RemoveFiles();
@@ -203,6 +199,19 @@ void REMOVER::RemoveFiles()
 {
     if (Folder.IsEmpty())
         return;
+    STRING real;
+    OSYS::TREEREFUSAL refusal = OSYS::CheckTreeRemoval(Folder, &real);
+    // A product installed straight into a protected folder still loses its own files there;
+    // nothing goes from a drive's top or from inside Windows.
+    bool filesMayGo = refusal == OSYS::TREEREFUSAL::NONE ||
+                      refusal == OSYS::TREEREFUSAL::PROTECTED ||
+                      refusal == OSYS::TREEREFUSAL::HOLDSPROTECTED;
+    if (!filesMayGo) {
+        LOGIT("SETUP::UninstallWorker installation folder %s %s, no files removed\n",
+              Folder.Text(), OSYS::TreeRefusalText(refusal));
+        return;
+    }
+    FILESYS::HELDTREE tree(real);
     PROTECTEDNAMES protect(Values.Protect);
     ForEachElement(Values.Files, [&](const STRING& name) {
         if (protect.Covers(name))
@@ -212,17 +221,17 @@ void REMOVER::RemoveFiles()
                   name.Text());
             return;
         }
-        FILESYS::DeleteFile(InFolder(name).Buffer);
+        tree.DeleteFile(name);
     });
     // With everything chosen the whole tree goes later anyway.
     if (RemoveEverythingChosen())
         return;
-    if (OSYS::IsProtectedFolder(Folder)) {
-        LOGIT("SETUP::UninstallWorker %s is a system folder, its folders stay\n", Folder.Text());
+    if (refusal != OSYS::TREEREFUSAL::NONE) {
+        LOGIT("SETUP::UninstallWorker %s %s, its folders stay\n", Folder.Text(),
+              OSYS::TreeRefusalText(refusal));
         return;
     }
-    RemoveEmptyFolders(Folder.Buffer);
-    FILESYS::RemoveDir(Folder.Buffer);
+    tree.RemoveEmptyFolders();
 }
 
 void REMOVER::RemoveProgramGroup()
@@ -230,12 +239,8 @@ void REMOVER::RemoveProgramGroup()
     STRING group = NormalisedPath(Values.Startmenu);
     if (group.IsEmpty() || !FILENAME(group).IsDirectory())
         return;
-    ForEachElement(Values.StartmenuFiles, [&](const STRING& name) {
-        if (!StaysInsideFolder(name))
-            return;
-        for (const char* extension : {".LNK", ".URL"})
-            FILESYS::DeleteFile((group + "\\" + name + extension).Buffer);
-    });
+    for (const char* extension : {".LNK", ".URL"})
+        DeleteBelow(group, Values.StartmenuFiles, extension);
     // A hook may record any folder as the group, the start menu's own among them.
     if (ProgramGroupRemoval(group) == GROUPREMOVAL::SHORTCUTS) {
         LOGIT("SETUP::UninstallWorker program group %s is a folder of the system, kept\n",
@@ -255,10 +260,7 @@ void REMOVER::RemoveDesktopLinks()
     STRING desktop = NormalisedPath(OSYS::GetSystemPath(OSYS::DESKTOPFOLDER));
     if (desktop.IsEmpty())
         return;
-    ForEachElement(Values.DesktopFiles, [&](const STRING& name) {
-        if (StaysInsideFolder(name))
-            FILESYS::DeleteFile((desktop + "\\" + name + ".LNK").Buffer);
-    });
+    DeleteBelow(desktop, Values.DesktopFiles, ".LNK");
 }
 
 // The two places where a product's data folder may be removed as a whole.
@@ -296,14 +298,60 @@ void REMOVER::RemoveEverything()
         REGISTRY(root, companyKey.Buffer, "", REGISTRY_WRITE).DeleteKey(gUninstallKey.Buffer, false);
 }
 
+// The guard of the keys below HKEY_CLASSES_ROOT that the removal deletes: nothing in a class of
+// the system's own, and no key that a shell extension or a COM class has come to hang on (the
+// installation writes neither "CLSID" nor "shellex").
+bool MayDeleteClass(HKEY classes, const STRING& name)
+{
+    const char* refusal = nullptr;
+    STRING top = name.Token(0, "\\", STRING_TOKEN_NONNULL);
+    if (name.Find("/") || top.IsEmpty() || name.Find("\\\\") || name.Right(1) == "\\")
+        refusal = "is no key name";
+    else if (IsSystemClass(top.Buffer))
+        refusal = "is a class of the system";
+    else {
+        for (const char* handler : {"CLSID", "shellex"}) {
+            REGISTRY sub(classes, name.Buffer, handler, REGISTRY_READ);
+            if (sub.IsOpen())
+                refusal = "holds a handler it did not write";
+        }
+    }
+    if (refusal)
+        LOGIT("SETUP::UninstallWorker file type '%s' %s, kept\n", name.Text(), refusal);
+    return !refusal;
+}
+
+// The earlier default value back, into a key that is still there.
+void RestoreDefault(const CLASSKEYCHANGE& change)
+{
+    REGISTRY key(HKEY_CLASSES_ROOT, change.Key.Buffer, "", REGISTRY_WRITE);
+    if (!key.IsOpen())
+        return;
+    if (change.Kind == CLASSKEYCHANGE::CHANGED)
+        key.Write("", change.EarlierDefault.Buffer);
+    else
+        key.DeleteValue("");
+}
+
 void REMOVER::RemoveFileTypes()
 {
     REGISTRY classes(HKEY_CLASSES_ROOT, "", "", REGISTRY_WRITE);
+    if (Values.FileTypes.HasBuffer()) {
+        std::vector<CLASSKEYCHANGE> changes = ParseClassKeyChanges(Values.FileTypes);
+        // Backwards: the later changes of a key are undone before the earlier ones.
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            if (change->Kind != CLASSKEYCHANGE::CREATED)
+                RestoreDefault(*change);
+            else if (MayDeleteClass(classes.hKey.Get(), change->Key))
+                classes.DeleteKey(change->Key.Buffer, true);
+        }
+        return;
+    }
     ForEachElement(Values.RootClasses, [&](const STRING& name) {
         // A key name, never a path to someone else's key.
         if (name.Find("\\"))
             LOGIT("SETUP::UninstallWorker file type '%s' is no key name, skipped\n", name.Text());
-        else
+        else if (MayDeleteClass(classes.hKey.Get(), name))
             classes.DeleteKey(name.Buffer, true);
     });
 }
@@ -383,8 +431,11 @@ bool RanHandheldManager(SETUPDIALOGBOX* wizard)
     REGISTRY(HKEY_LOCAL_MACHINE, APPPATHS, HANDHELDMANAGER, REGISTRY_READ).Read("", manager);
     if (manager.IsEmpty())
         return false;
-    STRING folder = FILENAME(manager).GetPath();
-    if (gUninstallPath.Left(folder.Length()) != folder)
+    // Only a folder of the manager's own: a manager without one, or at the top of a drive,
+    // would make every product there a handheld one, removed as a whole without a question.
+    STRING folder = WithoutTrailingSeparators(NormalisedPath(FILENAME(manager).GetPath()));
+    if (folder.IsEmpty() || folder == "." || OSYS::IsFileSystemTop(folder) ||
+        !OSYS::IsSameOrBelow(WithoutTrailingSeparators(NormalisedPath(gUninstallPath)), folder))
         return false;
     // The wizard waits, answering its messages, and takes no clicks meanwhile.
     HWND frame = wizard->FrameWindow();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/filename.h"
+#include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
 #include "ui/datadialogitems.h"
 #include "ui/wincontrols.h"
@@ -29,7 +30,7 @@ bool HelpPreTranslate(MSG* message)
     static HTMLHELPPROC htmlHelp = nullptr;
     if (!tried) {
         tried = true;
-        HMODULE library = LoadLibraryA("hhctrl.ocx");
+        HMODULE library = LoadLibraryA(OSYS::SystemLibraryPath("hhctrl.ocx").Buffer);
         if (library)
             htmlHelp = reinterpret_cast<HTMLHELPPROC>(
                 reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpA")));

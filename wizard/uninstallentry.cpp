@@ -2,6 +2,10 @@
 
 #include "base/registry.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Whether the copy step writes a value: always, only when the record holds it (the
@@ -35,7 +39,46 @@ const VALUEFIELD VALUES[] = {
      COPYSTEP::LATER},
     {ENTRYVALUE::UNINSTALLDESKTOPFILES, &UNINSTALLENTRY::UninstallDesktopFiles, COPYSTEP::LATER},
     {ENTRYVALUE::VOKFILES, &UNINSTALLENTRY::VokFiles, COPYSTEP::LATER},
+    {ENTRYVALUE::UNINSTALLFILETYPES, &UNINSTALLENTRY::UninstallFileTypes, COPYSTEP::LATER},
 };
+
+const char ESCAPED[] = "%|;";
+
+std::string Escaped(const STRING& text)
+{
+    std::string out;
+    for (const char* p = text.Buffer ? text.Buffer : ""; *p; ++p) {
+        if (strchr(ESCAPED, *p)) {
+            char code[4];
+            snprintf(code, sizeof(code), "%%%02X", unsigned(static_cast<unsigned char>(*p)));
+            out += code;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// Only the three escapes Escaped writes; any other "%" stays as it is.
+STRING Unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool replaced = false;
+        for (const char* c = ESCAPED; *c && !replaced && text[i] == '%'; ++c) {
+            char code[4];
+            snprintf(code, sizeof(code), "%%%02X", unsigned(static_cast<unsigned char>(*c)));
+            if (text.compare(i, 3, code) == 0) {
+                out += *c;
+                i += 2;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            out += text[i];
+    }
+    return STRING(out.c_str());
+}
 
 void WriteHeld(REGISTRY& key, const char* name, const STRING& value)
 {
@@ -91,6 +134,62 @@ void WriteHookValues(const STRING& key, const UNINSTALLENTRY& entry)
 {
     REGISTRY registry(HKEY_LOCAL_MACHINE, UNINSTALLKEY, key.Buffer, REGISTRY_WRITE);
     WriteHeld(registry, ENTRYVALUE::VOKFILES, entry.VokFiles);
+}
+
+void WriteFileTypeValues(const STRING& key, const UNINSTALLENTRY& entry)
+{
+    if (!entry.UninstallFileTypes.HasBuffer())
+        return;
+    REGISTRY(HKEY_LOCAL_MACHINE, UNINSTALLKEY, key.Buffer, REGISTRY_CREATE)
+        .Write(ENTRYVALUE::UNINSTALLFILETYPES, entry.UninstallFileTypes.Buffer);
+}
+
+STRING FormatClassKeyChanges(const std::vector<CLASSKEYCHANGE>& changes)
+{
+    std::string text;
+    for (const CLASSKEYCHANGE& change : changes) {
+        if (!text.empty())
+            text += "|";
+        text += change.Kind == CLASSKEYCHANGE::CREATED   ? "+"
+                : change.Kind == CLASSKEYCHANGE::CHANGED ? "="
+                                                         : "-";
+        text += Escaped(change.Key);
+        if (change.Kind == CLASSKEYCHANGE::CHANGED)
+            text += ";" + Escaped(change.EarlierDefault);
+    }
+    return STRING(text.c_str());
+}
+
+std::vector<CLASSKEYCHANGE> ParseClassKeyChanges(const STRING& record)
+{
+    std::vector<CLASSKEYCHANGE> changes;
+    std::string text = record.Buffer ? record.Buffer : "";
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('|', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string element = text.substr(start, end - start);
+        start = end + 1;
+        if (element.size() < 2)
+            continue;
+        size_t semicolon = element.find(';');
+        CLASSKEYCHANGE change{CLASSKEYCHANGE::CREATED, STRING(), STRING("")};
+        if (element[0] == '=' && semicolon != std::string::npos) {
+            change.Kind = CLASSKEYCHANGE::CHANGED;
+            change.EarlierDefault = Unescaped(element.substr(semicolon + 1));
+        } else if (element[0] == '-' && semicolon == std::string::npos) {
+            change.Kind = CLASSKEYCHANGE::HADNODEFAULT;
+        } else if (element[0] != '+' || semicolon != std::string::npos) {
+            continue;
+        }
+        change.Key = Unescaped(element.substr(1, semicolon == std::string::npos
+                                                     ? std::string::npos
+                                                     : semicolon - 1));
+        if (!change.Key.IsEmpty())
+            changes.push_back(change);
+    }
+    return changes;
 }
 
 bool DeleteUninstallEntry(const STRING& key, bool withSubkeys)

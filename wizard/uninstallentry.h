@@ -5,6 +5,8 @@
 
 #include "log/win32api.h"
 
+#include <vector>
+
 #include "base/strings.h"
 
 // Below HKEY_LOCAL_MACHINE: the parent of every product's uninstall entry.
@@ -29,6 +31,7 @@ constexpr const char* UNINSTALLEMAIL = "UninstallEmail";
 constexpr const char* UNINSTALLSTARTMENU = "UninstallStartmenu";
 constexpr const char* UNINSTALLSTARTMENUFILES = "UninstallStartmenuFiles";
 constexpr const char* UNINSTALLDESKTOPFILES = "UninstallDesktopFiles";
+constexpr const char* UNINSTALLFILETYPES = "UninstallFileTypes";
 constexpr const char* VOKFILES = "%VOKFILES%";
 } // namespace ENTRYVALUE
 
@@ -44,6 +47,9 @@ struct UNINSTALLENTRY {
     STRING UninstallStartmenu, UninstallStartmenuFiles, UninstallDesktopFiles;
     // What the terminal product's hook adds: the data folder chosen during the installation.
     STRING VokFiles;
+    // What the file types' registration did below HKEY_CLASSES_ROOT (FormatClassKeyChanges); an
+    // entry of an earlier version has none.
+    STRING UninstallFileTypes;
     // The bytes that the system's read of "UninstallPath" reports, a terminating zero counted;
     // 0 when it is absent.
     DWORD UninstallPathBytes = 0;
@@ -67,6 +73,32 @@ void WriteShortcutValues(const STRING& key, const UNINSTALLENTRY& entry);
 // The terminal product's hook: "%VOKFILES%" when the record holds it, into an entry that exists
 // already; a missing entry is not created.
 void WriteHookValues(const STRING& key, const UNINSTALLENTRY& entry);
+
+// The file types' registration: "UninstallFileTypes" when the record holds it, into the entry,
+// which is created when it is missing.
+void WriteFileTypeValues(const STRING& key, const UNINSTALLENTRY& entry);
+
+// What the installation did to one key below HKEY_CLASSES_ROOT.
+struct CLASSKEYCHANGE {
+    enum KIND {
+        // The key did not exist: it is the installation's, with all below it.
+        CREATED,
+        // It existed, and its default value was EarlierDefault.
+        CHANGED,
+        // It existed without a default value.
+        HADNODEFAULT,
+    };
+    KIND Kind;
+    // The key's path below HKEY_CLASSES_ROOT.
+    STRING Key;
+    STRING EarlierDefault;
+};
+// The changes as one text, in their order: "|" between changes, each a mark ("+" created, "="
+// changed, "-" without default), the key and for "=" a ";" and the earlier value; "%", "|" and
+// ";" inside key and value written as "%25", "%7C", "%3B".
+STRING FormatClassKeyChanges(const std::vector<CLASSKEYCHANGE>& changes);
+// The changes of such a text; an element that makes no sense is left out.
+std::vector<CLASSKEYCHANGE> ParseClassKeyChanges(const STRING& record);
 
 // Deletes the entry; withSubkeys deletes it with whatever lies below it, else only an entry
 // without subkeys goes. True when it was deleted. An empty key deletes nothing.

@@ -317,3 +317,68 @@ TEST_F(FileTest, FsopenAppendsAtTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreeGuard, JudgesTheRealPathAgainstSystemTreesAndProtectedFolders)
+{
+    STRINGARRAY system(4), guarded(8);
+    system.Add(STRING("C:\\Windows"));
+    for (const char* folder : {"C:\\Program Files", "C:\\Program Files\\Common Files", "C:\\Users",
+                               "C:\\Users\\Ann", "C:\\Users\\Ann\\AppData\\Roaming",
+                               "\\\\server\\share\\Profiles\\Bob"})
+        guarded.Add(STRING(folder));
+    struct CASE {
+        const char* real;
+        OSYS::TREEREFUSAL refusal;
+    } cases[] = {
+        {"C:\\Apps\\Notes", OSYS::TREEREFUSAL::NONE},
+        {"C:\\Program Files\\Notes", OSYS::TREEREFUSAL::NONE},
+        {"c:\\program files\\common files\\Notes\\", OSYS::TREEREFUSAL::NONE},
+        {"C:\\Users\\Ann\\AppData\\Roaming\\Ombix\\Notes", OSYS::TREEREFUSAL::NONE},
+        {"C:\\Users\\Annabel", OSYS::TREEREFUSAL::NONE},
+        {"C:\\Windowsfolder", OSYS::TREEREFUSAL::NONE},
+        {"C:", OSYS::TREEREFUSAL::ROOT},
+        {"C:\\", OSYS::TREEREFUSAL::ROOT},
+        {"", OSYS::TREEREFUSAL::ROOT},
+        {"\\\\server\\share", OSYS::TREEREFUSAL::ROOT},
+        {"\\\\server", OSYS::TREEREFUSAL::ROOT},
+        {"C:\\Windows", OSYS::TREEREFUSAL::SYSTEM},
+        {"C:\\WINDOWS\\System32\\drivers", OSYS::TREEREFUSAL::SYSTEM},
+        {"C:\\Program Files", OSYS::TREEREFUSAL::PROTECTED},
+        {"C:\\PROGRAM FILES\\Common Files", OSYS::TREEREFUSAL::PROTECTED},
+        {"C:\\Users\\Ann\\AppData", OSYS::TREEREFUSAL::HOLDSPROTECTED},
+        {"\\\\server\\share\\Profiles", OSYS::TREEREFUSAL::HOLDSPROTECTED},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.real);
+        EXPECT_STREQ(OSYS::TreeRefusalText(OSYS::JudgeTree(STRING(c.real), system, guarded)),
+                     OSYS::TreeRefusalText(c.refusal));
+    }
+}
+
+TEST(TreeGuard, BelowMeansWholeNames)
+{
+    EXPECT_TRUE(OSYS::IsSameOrBelow(STRING("C:\\A\\b"), STRING("c:\\a")));
+    EXPECT_TRUE(OSYS::IsSameOrBelow(STRING("C:\\A"), STRING("C:\\A")));
+    EXPECT_FALSE(OSYS::IsSameOrBelow(STRING("C:\\AB"), STRING("C:\\A")));
+    EXPECT_FALSE(OSYS::IsSameOrBelow(STRING("C:\\"), STRING("C:\\A")));
+    for (const char* top : {"", "C:", "C:\\", "\\\\server", "\\\\server\\share\\"})
+        EXPECT_TRUE(OSYS::IsFileSystemTop(STRING(top))) << top;
+    for (const char* below : {"C:\\a", "\\\\server\\share\\a"})
+        EXPECT_FALSE(OSYS::IsFileSystemTop(STRING(below))) << below;
+}
+
+TEST_F(TreeTest, RemoveTreeRefusesWithoutAReportAndTakesAnOrdinaryFolder)
+{
+    MakeDir("product\\sub");
+    WriteFile("product\\sub\\f.txt", "f");
+    ASSERTCATCHER catcher;
+    EXPECT_EQ(OSYS::RemoveTree(STRING("relative\\folder"), "*", true), -1);
+    EXPECT_EQ(OSYS::RemoveTree(Path("missing"), "*", true), -1);
+    EXPECT_EQ(catcher.Count(), 0u);
+    EXPECT_EQ(OSYS::RemoveTree(Path("product"), "*", true), 2);
+    EXPECT_FALSE(Exists("product"));
+}
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include "log/win32api.h"
 
 #include <gtest/gtest.h>
-#include <winioctl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,121 +11,9 @@
 
 #include "base/sysinfo.h"
 #include "tests/base/treetest.h"
+#include "tests/support/hostlink_win32.h"
 
 namespace {
-
-// The mount-point form of the reparse data (the driver kit's REPARSE_DATA_BUFFER).
-struct MOUNTPOINTDATA {
-    DWORD ReparseTag;
-    WORD ReparseDataLength;
-    WORD Reserved;
-    WORD SubstituteNameOffset;
-    WORD SubstituteNameLength;
-    WORD PrintNameOffset;
-    WORD PrintNameLength;
-    WCHAR PathBuffer[MAX_PATH * 2];
-};
-
-std::wstring Wide(const char* text)
-{
-    wchar_t buffer[MAX_PATH * 2];
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, MAX_PATH * 2);
-    return n > 0 ? std::wstring(buffer) : std::wstring();
-}
-
-bool MakeJunction(const char* link, const char* target)
-{
-    if (!CreateDirectoryA(link, nullptr))
-        return false;
-    HANDLE h = CreateFileA(link, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        RemoveDirectoryA(link);
-        return false;
-    }
-    std::wstring substitute = L"\\??\\" + Wide(target);
-    MOUNTPOINTDATA data{};
-    data.ReparseTag = IO_REPARSE_TAG_MOUNT_POINT;
-    WORD bytes = WORD(substitute.size() * sizeof(WCHAR));
-    memcpy(data.PathBuffer, substitute.c_str(), bytes + sizeof(WCHAR));
-    data.SubstituteNameLength = bytes;
-    data.PrintNameOffset = WORD(bytes + sizeof(WCHAR));
-    data.ReparseDataLength = WORD(8 + bytes + 2 * sizeof(WCHAR));
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, &data, data.ReparseDataLength + 8,
-                              nullptr, 0, &returned, nullptr);
-    CloseHandle(h);
-    if (!ok)
-        RemoveDirectoryA(link);
-    return ok != FALSE;
-}
-
-bool IsFollowedLink(const char* link, const char* target)
-{
-    DWORD attributes = GetFileAttributesA(link);
-    bool reparse = attributes != INVALID_FILE_ATTRIBUTES &&
-                   (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                   (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    return reparse && GetFileAttributesA((std::string(link) + "\\" + target).c_str()) !=
-                          INVALID_FILE_ATTRIBUTES;
-}
-
-// Runs a program of the host that Wine starts for us (Z: is the host's root).
-bool RunHostCommand(const char* program, const char* argument1, const char* argument2)
-{
-    using UNIXNAME = char*(CDECL*)(LPCWSTR);
-    auto unixName = reinterpret_cast<UNIXNAME>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName)
-        return false;
-    std::string command = std::string("Z:\\bin\\") + program;
-    for (const char* argument : {argument1, argument2}) {
-        if (!argument)
-            continue;
-        char* name = unixName(Wide(argument).c_str());
-        if (!name)
-            return false;
-        command += std::string(" \"") + name + "\"";
-        HeapFree(GetProcessHeap(), 0, name);
-    }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
-// Wine 8 accepts CreateSymbolicLinkA and junctions without making either, but shows a symbolic
-// link of the host as a directory reparse point: make one of those with the host's ln.
-bool MakeHostLink(const char* link, const char* target, const char* inside)
-{
-    if (!RunHostCommand("ln -s", target, link))
-        return false;
-    // The wait for a host process can return before the process has done its work.
-    for (int i = 0; i < 100 && !IsFollowedLink(link, inside); ++i)
-        Sleep(50);
-    return IsFollowedLink(link, inside);
-}
-
-// A directory link by whatever means this system offers; true when it is there and followed.
-bool MakeDirectoryLink(const char* link, const char* target, const char* inside)
-{
-    using CREATELINK = BOOLEAN(WINAPI*)(LPCSTR, LPCSTR, DWORD);
-    auto createLink = reinterpret_cast<CREATELINK>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
-    constexpr DWORD DIRECTORY = 0x1, UNPRIVILEGED = 0x2;
-    if (createLink && createLink(link, target, DIRECTORY | UNPRIVILEGED) &&
-        IsFollowedLink(link, inside))
-        return true;
-    if (MakeJunction(link, target) && IsFollowedLink(link, inside))
-        return true;
-    return MakeHostLink(link, target, inside);
-}
 
 class LinkTest : public TreeTest {
 protected:
@@ -143,8 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Exists("product\\link") && !RemoveDirectoryA(Path("product\\link").Buffer))
-            RunHostCommand("rm", Path("product\\link").Buffer, nullptr);
+        RemoveDirectoryLink(Path("product\\link").Buffer);
         TreeTest::TearDown();
     }
     // Wine cannot remove a host's link to a directory at all; elsewhere the link must go.
@@ -258,6 +144,37 @@ TEST_F(TreeTest, CreateDirectoryPathNeverCreatesTheServerOfAUncPath)
     if (!ok)
         GTEST_SKIP() << "this Wine does not reach UNC paths through dosdevices";
     EXPECT_TRUE(madeNew);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TreeGuard, OnlyAPathThatNamesOnePlaceIsFullyQualified)
+{
+    for (const char* full : {"C:\\x", "c:/x", "\\\\server\\share", "\\\\server\\share\\x",
+                             "\\\\?\\C:\\x", "\\\\.\\C:\\x", "\\\\?\\UNC\\server\\share\\x"})
+        EXPECT_TRUE(FILESYS::IsFullyQualified(full)) << full;
+    for (const char* partial : {"", "x", "..", "C:", "C:..", "C:x", "\\", "\\x", "\\\\server",
+                                "\\\\server\\", "\\\\?\\GLOBALROOT\\Device", "\\\\?\\UNC\\server"})
+        EXPECT_FALSE(FILESYS::IsFullyQualified(partial)) << partial;
+}
+
+TEST_F(TreeTest, TheRealPathOfEverySpellingIsOne)
+{
+    MakeDir("Long Folder Name\\inner");
+    STRING real = FILESYS::RealPath(Path("Long Folder Name\\inner").Buffer);
+    ASSERT_TRUE(real.HasBuffer());
+    char shortName[MAX_PATH] = "";
+    GetShortPathNameA(Path("Long Folder Name\\inner").Buffer, shortName, MAX_PATH);
+    for (STRING spelling : {STRING("\\\\?\\") + Path("Long Folder Name\\inner"),
+                            STRING("\\\\.\\") + Path("Long Folder Name\\inner"),
+                            Path("Long Folder Name\\inner\\..\\inner"),
+                            Path("Long Folder Name\\inner\\."), STRING(shortName),
+                            Path("LONG FOLDER NAME\\inner\\")}) {
+        SCOPED_TRACE(spelling.Text());
+        EXPECT_TRUE(FILESYS::RealPath(spelling.Buffer) == real);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "check/configtable.h"
-#include "check/systemclasses.h"
+#include "base/systemclasses.h"
 #include "tests/check/faultyfolder.h"
 #include "tests/services/zipbuilder.h"
 #include "tests/support/testsupport.h"

@@ -9,6 +9,9 @@
 
 #include "log/win32api.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -264,6 +267,22 @@ INSTANTIATE_TEST_SUITE_P(StartMenu, UnattendedInstallation,
                                     (info.param.desktop ? "desktop" : "");
                          });
 
+TEST(UnattendedRun, ALibraryPlantedBesideTheProgramIsNeverLoaded)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper Planted E2E" + sample.tag);
+    for (const char* name : {"hhctrl.ocx", "dbghelp.dll", "uxtheme.dll", "riched20.dll"})
+        fs::copy_file(BinDir() / "plantedlibrary.dll", sample.folder / name);
+    fs::path log = fs::path(sample.dir.Path()) / "planted.log";
+    _putenv(("OMBIX_PLANTEDLOG=" + log.string()).c_str());
+    std::vector<std::string> shown;
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder), shown);
+    _putenv("OMBIX_PLANTEDLOG=");
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_FALSE(fs::exists(log)) << ReadText(log);
+}
+
 TEST(UnattendedRun, AReinstallationKeepsTheFilesTheUserMayHaveChanged)
 {
     SAMPLEINSTALL sample;
@@ -441,6 +460,85 @@ TEST_F(UnattendedRemoval, PurgeRemovesEverythingWithoutAQuestion)
     EXPECT_EQ(Joined(shown), "");
     EXPECT_FALSE(fs::exists(sample.install)) << "the folder goes with the user's note";
     EXPECT_EQ(Joined(Registered(sample)), "");
+}
+
+// The user the test runs as, as a SID text.
+std::string OwnSid()
+{
+    HANDLE token = nullptr;
+    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    alignas(8) BYTE buffer[256];
+    DWORD size = 0;
+    char* text = nullptr;
+    bool ok = GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size) &&
+              ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text);
+    CloseHandle(token);
+    std::string sid = ok ? text : "";
+    LocalFree(text);
+    return sid;
+}
+
+TEST_F(UnattendedRemoval, TheCopysFolderIsOpenToItsUserSystemAndAdministratorsOnly)
+{
+    std::vector<std::string> shown;
+    ASSERT_EQ(Remove("/QUIET", shown).exitCode, DWORD(SETUPEXIT_OK));
+    std::vector<fs::path> copies = CopyFolders();
+    ASSERT_EQ(copies.size(), 1u);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoA(copies[0].string().c_str(), SE_FILE_OBJECT,
+                                    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, nullptr, nullptr, &descriptor),
+              DWORD(ERROR_SUCCESS));
+    char* sddl = nullptr;
+    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(
+        descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+        &sddl, nullptr));
+    std::string sid = OwnSid();
+    if (std::string(sddl).find("D:P") == std::string::npos)
+        GTEST_SKIP() << "this file system keeps no security descriptor of its own: " << sddl;
+    EXPECT_EQ(std::string(sddl),
+              "O:" + sid + "D:P(A;OICI;FA;;;" + sid + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    LocalFree(sddl);
+    LocalFree(descriptor);
+}
+
+TEST_F(UnattendedRemoval, ACopyThatEndsWithoutRemovingLeavesTheProgramAndItsCommandWorking)
+{
+    auto expectProgramInPlace = [&] {
+        for (const char* name : {"setup.exe", "setupenglish.dll", "setupgerman.dll", "SETUPHOOK.dll"})
+            EXPECT_TRUE(fs::exists(sample.install / name)) << name;
+        EXPECT_FALSE(sample.Entry().empty());
+        EXPECT_TRUE(CopyFolders().empty()) << "the ended copy's folder is gone";
+        for (const std::string& file : UNINSTALLRUN::PendingDeletes())
+            EXPECT_EQ(Lower(file).find(Lower(temp.string())), std::string::npos) << file;
+    };
+    std::vector<std::string> shown;
+    // A copy that fails on its way: its hook library ends it as the uninstallation starts.
+    fs::copy_file(BinDir() / "testhook.dll", sample.install / "SETUPHOOK.dll");
+    _putenv("OMBIX_HOOKEXIT=3");
+    SETUPRUN failed = Remove("/QUIET", shown);
+    _putenv("OMBIX_HOOKEXIT=");
+    EXPECT_EQ(failed.exitCode, 9u);
+    expectProgramInPlace();
+
+    // Another uninstaller takes the guard while the copy starts: the copy gives up.
+    {
+        SETUPPROCESS first(sample.install, "-remove \"" + sample.key + "\" /QUIET");
+        ASSERT_NE(WaitForChildProcess(first.Id()), 0u);
+        HANDLE guard = CreateMutexA(nullptr, FALSE, "Ombix_Uninstall_Notekeeper");
+        bool taken = GetLastError() != ERROR_ALREADY_EXISTS;
+        SETUPRUN blocked = first.Finish();
+        CloseHandle(guard);
+        if (taken) {
+            EXPECT_EQ(blocked.exitCode, DWORD(SETUPEXIT_UNINSTALLRUNNING));
+            expectProgramInPlace();
+        }
+    }
+
+    SETUPRUN run = Remove("/QUIET", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_TRUE(sample.Entry().empty()) << "the entry's command still removes the product";
+    EXPECT_EQ(Joined(shown), "");
 }
 
 TEST_F(UnattendedRemoval, AnotherUninstallerOrNoEntryEndsWithItsExitCode)

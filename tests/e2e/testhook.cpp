@@ -2,7 +2,9 @@
 // by OMBIX_HOOKLOG, and answers with the number in OMBIX_HOOKRESULT (1 when unset). With
 // OMBIX_HOOKNEXT set to a number of milliseconds it drives an unattended run whose pages do not
 // all pass by themselves: a page other than the copy and the finish page that still waits that
-// long after its step began gets a click on Next, noted as "drove STEP" in the log.
+// long after its step began gets a click on Next, noted as "drove STEP" in the log. With
+// OMBIX_HOOKEXIT set to an event number the process ends at once with exit code 9 when it
+// receives that event: a run that fails on its way.
 
 #include <cstdarg>
 #include <cstdio>
@@ -83,6 +85,9 @@ __declspec(dllexport) int WINAPI SetupHook(int event, const char* text)
 __declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR a3, INT_PTR a4,
                                               INT_PTR a5, INT_PTR a6)
 {
+    const char* exitAt = getenv("OMBIX_HOOKEXIT");
+    if (exitAt && atoi(exitAt) == event)
+        ExitProcess(9);
     if (event == 5 || event == 6) {
         // Before and after a step: the wizard by its caption, the page by its template id, and
         // the step's user value or the step function's code.

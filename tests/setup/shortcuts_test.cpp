@@ -394,6 +394,23 @@ TEST_F(StartMenuTest, EarlierGroupElsewhereTakesTheNewNameInItsPlace)
     EXPECT_EQ(EntryValue(iniKey, "UninstallStartmenu"), (commonPrograms / group).string());
 }
 
+TEST_F(StartMenuTest, AnEarlierGroupThatIsNoGroupOfItsOwnKeepsItsName)
+{
+    fs::path elsewhere = fs::path(dir.Path()) / ("Old " + group);
+    fs::create_directories(elsewhere);
+    for (const fs::path& earlier :
+         {userPrograms, userPrograms / "Startup", commonPrograms, elsewhere,
+          desktop}) {
+        SCOPED_TRACE(earlier.string());
+        ASSERT_TRUE(fs::is_directory(earlier));
+        REGISTRY(HKEY_LOCAL_MACHINE, UNINSTALLKEY, iniKey.c_str(), REGISTRY_CREATE)
+            .Write("UninstallStartmenu", earlier.string().c_str());
+        ConfigureItems();
+        EXPECT_EQ(Leave({ClickOnPage(IDC_STARTMENU_USER)}), NAV_NEXT);
+        EXPECT_TRUE(fs::is_directory(earlier)) << "renamed";
+    }
+}
+
 TEST_F(StartMenuTest, HookMayMoveTheGroupAndHearsTheKey)
 {
     fpNewSetupHook = ShortcutHook;

@@ -21,6 +21,7 @@
 #include "frame/ombix_win32.h"
 #include "lang/langids.h"
 #include "wizard/setupdialog.h"
+#include "setup/registration.h"
 #include "setup/setupmain.h"
 #include "wizard/uninstallentry.h"
 #include "tests/e2e/uninstallrun.h"
@@ -156,6 +157,90 @@ TEST_F(Removal, OnlyTheListedFilesInsideTheFolderGoAndProtectedNamesStay)
         EXPECT_TRUE(fs::exists(root / name)) << name;
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Entry()));
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// Every key below the class key with its default value, as "path=value" lines.
+std::vector<std::string> ClassTree(const std::string& key)
+{
+    std::vector<std::string> lines;
+    REGISTRY opened(HKEY_CLASSES_ROOT, key.c_str(), "", REGISTRY_READ);
+    if (!opened.IsOpen())
+        return lines;
+    STRING value;
+    lines.push_back(key + "=" + (opened.Read("", value) ? value.Text() : "<none>"));
+    char name[256];
+    for (DWORD i = 0; RegEnumKeyA(opened.hKey.Get(), i, name, sizeof(name)) == ERROR_SUCCESS; ++i)
+        for (const std::string& line : ClassTree(key + "\\" + name))
+            lines.push_back(line);
+    return lines;
+}
+
+TEST_F(Removal, FileTypesGoBackToWhatTheInstallationFound)
+{
+    const std::string ntk = ".ntk" + std::to_string(GetCurrentProcessId());
+    const std::string textClass = "OmbixRemovalTest.Text" + std::to_string(GetCurrentProcessId());
+    // An existing type with a default of its own and subkeys, and a default to the type's
+    // existing class key as the system has it.
+    REGISTRY(HKEY_CLASSES_ROOT, ".txt", "ShellNew", REGISTRY_CREATE).Write("NullFile", "");
+    REGISTRY(HKEY_CLASSES_ROOT, ".txt", "OpenWithProgids", REGISTRY_CREATE).Write("txtfile", "");
+    STRING earlier;
+    bool hadDefault = REGISTRY(HKEY_CLASSES_ROOT, ".txt", "", REGISTRY_READ).Read("", earlier);
+    if (!hadDefault)
+        REGISTRY(HKEY_CLASSES_ROOT, ".txt", "", REGISTRY_WRITE).Write("", "txtfile");
+    std::vector<std::string> before = ClassTree(".txt");
+    struct RESTORE {
+        std::vector<std::string> keys;
+        ~RESTORE()
+        {
+            for (const std::string& key : keys)
+                REGISTRY(HKEY_CLASSES_ROOT, "", "", REGISTRY_WRITE).DeleteKey(key.c_str(), true);
+        }
+    } restore{{ntk, textClass, textClass + "Ntk"}};
+
+    gInstallDir = install.string().c_str();
+    gSetupConfig = HASH(STRING(("IniKey=" + key + "\nFileTypes=.txt;" + textClass +
+                                "=Text note;notes.exe %1;notes.exe,0;{textedit}|" + ntk + ";" +
+                                textClass + "Ntk=Note;notes.exe %1;notes.exe,1\n")
+                                   .c_str()));
+    STRING classes = RegisterFileTypes();
+    EXPECT_EQ(ClassTree(".txt").front(), ".txt=" + textClass);
+    // A reinstallation finds its own keys: what it noted first stays noted.
+    STRING noted = ReadUninstallEntry(gUninstallKey).UninstallFileTypes;
+    RegisterFileTypes();
+    EXPECT_STREQ(ReadUninstallEntry(gUninstallKey).UninstallFileTypes.Text(), noted.Text());
+    WriteEntry("UninstallRootClasses", classes.Text());
+    gSetupConfig = HASH();
+    gInstallDir = STRING();
+
+    Run({IDC_UNINST_KEEP, {}});
+
+    EXPECT_EQ(ClassTree(".txt"), before) << "its earlier default, all its subkeys";
+    for (const std::string& gone : restore.keys)
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, gone)) << gone;
+    if (!hadDefault)
+        REGISTRY(HKEY_CLASSES_ROOT, ".txt", "", REGISTRY_WRITE).DeleteValue("");
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(ClassKeyChanges, ReadBackAsWritten)
+{
+    const std::vector<CLASSKEYCHANGE> changes = {
+        {CLASSKEYCHANGE::CREATED, STRING(".ntk"), STRING("")},
+        {CLASSKEYCHANGE::CHANGED, STRING(".txt"), STRING("txt;file|100%")},
+        {CLASSKEYCHANGE::CHANGED, STRING("a%7Cb"), STRING("")},
+        {CLASSKEYCHANGE::HADNODEFAULT, STRING("x\\Shell\\open\\command"), STRING("")},
+    };
+    STRING text = FormatClassKeyChanges(changes);
+    EXPECT_STREQ(text.Text(), "+.ntk|=.txt;txt%3Bfile%7C100%25|=a%257Cb;|-x\\Shell\\open\\command");
+    std::vector<CLASSKEYCHANGE> read = ParseClassKeyChanges(text);
+    ASSERT_EQ(read.size(), changes.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Kind, changes[i].Kind);
+        EXPECT_STREQ(read[i].Key.Text(), changes[i].Key.Text());
+        EXPECT_STREQ(read[i].EarlierDefault.Text(), changes[i].EarlierDefault.Text());
+    }
+    // Damaged elements are left out, the sound ones kept.
+    EXPECT_EQ(ParseClassKeyChanges(STRING("|+|?x|=nodefault|-a;b|+ok")).size(), 1u);
 }
 
 TEST_F(Removal, KeepingTheDataTakesTheEmptiedInstallationFolderToo)

@@ -1,4 +1,4 @@
-#include "check/systemclasses.h"
+#include "base/systemclasses.h"
 
 #include "base/strings.h"
 
