@@ -72,11 +72,9 @@ struct FILETYPE {
     }
 };
 
-} // namespace
-
-STRING RegisterFileTypes()
+// Every complete element of FileTypes, registered when dir is given; the keys, joined by "|".
+STRING ForEachFileType(const STRING* dir)
 {
-    STRING dir = InstallFolder() + "\\";
     STRING keys("");
     STRING fileTypes = KeyText("FileTypes");
     for (int i = 0;; ++i) {
@@ -88,14 +86,29 @@ STRING RegisterFileTypes()
             continue;
         FILETYPE type(element);
         if (!type.Complete()) {
-            LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
+            if (dir)
+                LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
             continue;
         }
-        type.Register(dir);
+        if (dir)
+            type.Register(*dir);
         keys += type.extension + "|" + type.className + "|";
     }
     keys.Strip('R', "|");
     return keys;
+}
+
+} // namespace
+
+STRING RegisterFileTypes()
+{
+    STRING dir = InstallFolder() + "\\";
+    return ForEachFileType(&dir);
+}
+
+STRING FileTypeKeys()
+{
+    return ForEachFileType(nullptr);
 }
 
 void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses)
