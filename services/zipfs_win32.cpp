@@ -319,6 +319,9 @@ bool ZIPFILEOUT::Commit()
         return Failed(Target, ERROR_WRITE_FAULT);
     }
     bool linked = CreateHardLinkW(backup.c_str(), Target.c_str(), nullptr) != 0;
+    // Left by an attempt of this run that the target's holder kept from being cleaned up.
+    if (!linked && GetLastError() == ERROR_ALREADY_EXISTS && DeleteFileW(backup.c_str()))
+        linked = CreateHardLinkW(backup.c_str(), Target.c_str(), nullptr) != 0;
     bool moved = !linked && MoveFileExW(Target.c_str(), backup.c_str(), 0) != 0;
     DWORD error = GetLastError();
     if (linked && (EarlierAttributes & FILE_ATTRIBUTE_READONLY))
@@ -329,11 +332,14 @@ bool ZIPFILEOUT::Commit()
     if (linked || moved) error = GetLastError();
     // Nothing changed after all: the earlier version goes back under its name as it was.
     if (moved) MoveFileExW(backup.c_str(), Target.c_str(), 0);
+    bool backupStays = false;
     if (linked) {
         SetFileAttributesW(Target.c_str(), EarlierAttributes);
-        DeleteFileW(backup.c_str());
+        // The holder of the target may keep its second name from going too: it stays recorded.
+        backupStays = !DeleteFileW(backup.c_str()) &&
+                      GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
-    Guard->Withdrawn();
+    if (!backupStays) Guard->Withdrawn();
     bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
                  error == ERROR_LOCK_VIOLATION || error == ERROR_USER_MAPPED_FILE;
     if (inUse && Guard->ReplaceAtRestart(Narrow(Temporary), Narrow(Target)) &&

@@ -365,8 +365,13 @@ void COPYJOURNAL::Complete()
     if (!Append(JournalLine(JOURNALOP::COMPLETE, {}), true))
         LOGIT("SETUP::ActualCopy journal cannot be completed\n");
     File.Close();
-    for (const std::string& backup : Backups)
-        DeleteFileForced(Long(backup));
+    for (const std::string& backup : Backups) {
+        std::wstring name = Long(backup);
+        DeleteFileForced(name);
+        // A backup that is a second name of a file still held open goes at the next restart.
+        if (Exists(name))
+            MoveFileExW(name.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
     DeleteFileForced(Path);
     LOGIT("SETUP::ActualCopy completed, %lu earlier versions let go\n",
           static_cast<unsigned long>(Backups.size()));

@@ -14,7 +14,9 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/setupmain.h"
+#include "setup/journal.h"
 #include "wizard/uninstallentry.h"
+#include "tests/e2e/earlierversion.h"
 #include "tests/e2e/filelock.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
@@ -199,6 +201,22 @@ protected:
         EXPECT_EQ(setup.Finish().exitCode, 0u);
     }
     std::string ServiceLog() const { return ReadText(install / "service.log"); }
+    // An earlier version of every file, with an uninstall entry of its own.
+    void EarlierVersion()
+    {
+        Preinstall();
+        MakeEarlierVersion(install);
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str(),
+                                  0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const char* name : {"DisplayVersion", "UninstallFiles"})
+            RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("1.00"), 5);
+        std::string path = install.string();
+        RegSetValueExA(key, "UninstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       DWORD(path.size() + 1));
+        RegCloseKey(key);
+    }
     // A reinstallation up to the retry question for member, which the test holds open; the
     // wizard and the question.
     std::pair<HWND, HWND> RunToRetryQuestion(SETUPPROCESS& setup, const std::string& member)
@@ -416,6 +434,64 @@ TEST_F(CopyRun, AMissingArchiveIsNamedAndNothingIsInstalled)
 
     ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
     Leave(setup);
+}
+
+TEST_F(CopyRun, NoAfterADamagedMemberLeavesTheEarlierVersionAsItWas)
+{
+    Configure("AskOverwrite=\n");
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+    std::vector<ZIPMEMBER> members = Members(folder / "setup.fil");
+    size_t middle = members.size() / 2;
+    while (middle < members.size() && members[middle].CompressedSize < 2)
+        ++middle;
+    ASSERT_LT(middle, members.size());
+    DamageMember(folder / "setup.fil", members[middle]);
+
+    SETUPPROCESS setup(folder, "");
+    auto [wizard, box] = RunToRetryQuestion(setup, members[middle].Name);
+    ASSERT_NE(box, nullptr);
+    ROBOT::PressButton(box, IDNO);
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+    EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+    EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
+    EXPECT_EQ(FolderState(install), before);
+    EXPECT_EQ(EntryValues(), entry);
+    EXPECT_EQ(ClassDefault(".nkcopye2e"), "<nokey>");
+
+    ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+    Leave(setup);
+}
+
+TEST_F(CopyRun, ARunKilledWhileItExtractsIsUndoneByTheNextStart)
+{
+    Configure("AskOverwrite=\n");
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+    {
+        // The last member held open keeps the run in the middle of its extraction.
+        FILELOCK lock(install / "custom" / "company.ini");
+        SETUPPROCESS setup(folder, "");
+        auto [wizard, box] = RunToRetryQuestion(setup, "custom/company.ini");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(fs::exists(install / JOURNALNAME));
+        KillProcess(setup.Id());
+        setup.Finish();
+    }
+    EXPECT_NE(FolderState(install), before) << "the killed run changed the folder";
+
+    SETUPPROCESS again(folder, "");
+    HWND wizard = WaitForWizard(again.Id());
+    ASSERT_NE(wizard, nullptr);
+    std::string undone = Text(IDS_ROLLBACK_DONE);
+    undone.replace(undone.find("$PROGRAM"), 8, "Notekeeper");
+    EXPECT_EQ(ROBOT::GetText(GetDlgItem(CurrentPage(wizard), IDC_WELCOME_ROLLBACK)), undone);
+    EXPECT_EQ(FolderState(install), before);
+    EXPECT_EQ(EntryValues(), entry);
+    ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+    Leave(again);
 }
 
 } // namespace
