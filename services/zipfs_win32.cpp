@@ -91,6 +91,13 @@ bool Failed(const std::wstring& name, DWORD error)
     return false;
 }
 
+// Why the guard refused: its journal's write on a full disk is a full disk too.
+DWORD GuardError()
+{
+    DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+}
+
 bool IsFolderW(const std::wstring& name)
 {
     DWORD attributes = GetFileAttributesW(name.c_str());
@@ -108,7 +115,7 @@ bool MakeFolder(const std::wstring& folder, ZIPGUARD* guard)
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;
     }
-    if (!guard->CreatingFolder(Narrow(folder))) return false;
+    if (!guard->CreatingFolder(Narrow(folder))) return Failed(folder, GuardError());
     if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
     DWORD error = GetLastError();
     guard->Withdrawn();
@@ -261,7 +268,7 @@ bool ZIPFILEOUT::CreateGuarded()
         Temporary = Target + Widened(Guard->Suffix()) + L"n";
         name = Temporary;
     }
-    if (!Guard->CreatingFile(Narrow(name))) return Failed(name, ERROR_WRITE_FAULT);
+    if (!Guard->CreatingFile(Narrow(name))) return Failed(name, GuardError());
     HANDLE file = OpenForWriting(name, CREATE_NEW);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
@@ -315,8 +322,9 @@ bool ZIPFILEOUT::Commit()
 {
     std::wstring backup = Target + Widened(Guard->Suffix()) + L"o";
     if (!Guard->Replacing(Narrow(Target), Narrow(backup), EarlierAttributes)) {
+        DWORD error = GuardError();
         DeleteFileW(Temporary.c_str());
-        return Failed(Target, ERROR_WRITE_FAULT);
+        return Failed(Target, error);
     }
     bool linked = CreateHardLinkW(backup.c_str(), Target.c_str(), nullptr) != 0;
     // Left by an attempt of this run that the target's holder kept from being cleaned up.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,6 +136,33 @@ int MessageBoxes(DWORD process)
     std::pair<DWORD, int> search{process, 0};
     EnumWindows(CountBox, reinterpret_cast<LPARAM>(&search));
     return search.second;
+}
+
+// Writes filler until the drive has at most leave bytes free, or a write fails.
+void Fill(const fs::path& filler, uint64_t leave)
+{
+    HANDLE file = CreateFileW(filler.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<char> block(64 << 10, 'x');
+    for (;;) {
+        ULARGE_INTEGER free{};
+        GetDiskFreeSpaceExW(filler.parent_path().wstring().c_str(), &free, nullptr, nullptr);
+        if (free.QuadPart <= leave)
+            break;
+        DWORD size = DWORD(std::min<uint64_t>(block.size(), free.QuadPart - leave));
+        DWORD written = 0;
+        if (!WriteFile(file, block.data(), size, &written, nullptr) || written == 0)
+            break;
+    }
+    CloseHandle(file);
+}
+
+// The start of a message of the module, up to its first placeholder, as a box lays it out.
+std::string Opening(int id)
+{
+    std::string text = ModuleString("setupenglish.dll", id);
+    return Flat(text.substr(0, text.find('$')));
 }
 
 class CopyRun : public testing::Test {
@@ -492,6 +521,63 @@ TEST_F(CopyRun, ARunKilledWhileItExtractsIsUndoneByTheNextStart)
     EXPECT_EQ(EntryValues(), entry);
     ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
     Leave(again);
+}
+
+// On a drive of 8 MB that tests/e2e/smalldrive.sh mounts: a full drive is refused before the
+// first file, and a drive that fills during the copy undoes it.
+TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
+{
+    const char* drive = getenv("OMBIX_SMALLDRIVE");
+    if (!drive)
+        GTEST_SKIP() << "needs the small drive that tests/e2e/smalldrive.sh mounts";
+    fs::path root = std::string(drive) + "\\";
+    install = root / "Notekeeper";
+    fs::path filler = root / "filler.bin";
+    Configure();
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+
+    Fill(filler, 1 << 20);
+    {
+        SETUPPROCESS setup(folder, "");
+        HWND wizard = ToCopyPage(setup);
+        ASSERT_NE(wizard, nullptr);
+        ROBOT::BOX error;
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &error, 30000));
+        EXPECT_EQ(Flat(error.text).rfind(Opening(IDS_ERR_DISKSPACE), 0), 0u) << error.text;
+        EXPECT_NE(error.text.find("needs 3.2 MB"), std::string::npos) << error.text;
+        ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+        EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+        EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
+        EXPECT_EQ(FolderState(install), before);
+        ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+        Leave(setup);
+    }
+    fs::remove(filler);
+
+    {
+        SETUPPROCESS setup(folder, "");
+        HWND wizard = ToCopyPage(setup);
+        ASSERT_NE(wizard, nullptr);
+        // The space check has passed; the drive fills while the first question waits.
+        ROBOT::BOX question;
+        HWND box = WaitForQuestion(setup, IDS_OVERWRITE_TITLE, &question);
+        ASSERT_NE(box, nullptr);
+        Fill(filler, 0);
+        ROBOT::PressButton(box, IDYES);
+        ROBOT::BOX full;
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &full, 60000));
+        EXPECT_EQ(Flat(full.text).rfind(Opening(IDS_ERR_DISKFULL), 0), 0u) << full.text;
+        ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+        EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+        EXPECT_EQ(FolderState(install), before);
+        EXPECT_EQ(EntryValues(), entry);
+        ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+        Leave(setup);
+    }
+    fs::remove(filler);
+    fs::remove_all(install);
 }
 
 } // namespace
