@@ -523,7 +523,7 @@ TEST_F(CopyRun, ARunKilledWhileItExtractsIsUndoneByTheNextStart)
     Leave(again);
 }
 
-// On a drive of 8 MB that tests/e2e/smalldrive.sh mounts: a full drive is refused before the
+// On a drive of 32 MB that tests/e2e/smalldrive.sh mounts: a full drive is refused before the
 // first file, and a drive that fills during the copy undoes it.
 TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
 {
@@ -566,6 +566,7 @@ TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
         ASSERT_NE(box, nullptr);
         Fill(filler, 0);
         ROBOT::PressButton(box, IDYES);
+        ASSERT_TRUE(ROBOT::WaitGone(box, 30000));
         ROBOT::BOX full;
         ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &full, 60000));
         EXPECT_EQ(Flat(full.text).rfind(Opening(IDS_ERR_DISKFULL), 0), 0u) << full.text;
@@ -577,6 +578,8 @@ TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
         Leave(setup);
     }
     fs::remove(filler);
+    for (const auto& file : fs::recursive_directory_iterator(install))
+        SetFileAttributesW(file.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(install);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # smalldrive.sh PRESET PROGRAM [ARGS...]: runs a Windows test program with a small drive of its
-# own: a tmpfs of 8 MB mounted for the run and given to the preset's Wine prefix as a drive
+# own: a tmpfs of 32 MB mounted for the run and given to the preset's Wine prefix as a drive
 # letter, named to the program in OMBIX_SMALLDRIVE ("Q:"). Both go again at the end. Where
 # mounting is not allowed (no root, a container without the capability) the test is skipped.
 set -u
@@ -14,7 +14,7 @@ status=$?
 [ $status -eq 77 ] && exit 77
 
 mnt=$(mktemp -d /tmp/ombix-smalldrive.XXXXXX)
-if ! mount -t tmpfs -o size=8m,mode=0777 ombix-smalldrive "$mnt" 2>/dev/null; then
+if ! mount -t tmpfs -o size=32m,mode=0777 ombix-smalldrive "$mnt" 2>/dev/null; then
   rmdir "$mnt"
   echo "smalldrive: mounting a tmpfs is not allowed here; the small-drive tests are skipped"
   exit 77
