@@ -2,6 +2,9 @@
 
 #include "log/win32api.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/scopedhandle_win32.h"
 
 namespace {
@@ -139,10 +142,12 @@ bool MakeTree(const std::wstring& plain, size_t from, ZIPGUARD* guard)
            (MakeFolder(folder, guard) || IsFolderW(folder) || Failed(folder, GetLastError()));
 }
 
-HANDLE OpenForWriting(const std::wstring& name, DWORD disposition = CREATE_ALWAYS)
+// A temporary file is opened for deleting too: it is renamed through its handle.
+HANDLE OpenForWriting(const std::wstring& name, DWORD disposition = CREATE_ALWAYS,
+                      DWORD access = GENERIC_WRITE)
 {
-    return CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(name.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 std::wstring Widened(const std::string& utf8)
@@ -254,25 +259,41 @@ bool ZIPFILEOUT::Create(const ZIPPATH& path, ZIPGUARD* guard)
 }
 
 // A new target is written in place (a failure removes it); an existing one gets a temporary
-// file beside it, in its folder and so on its volume, which Commit moves over it.
+// file beside it, in its folder and so on its volume, which Commit moves over it. Whether the
+// target exists is learnt by trying to create it, or, while the targets met last existed (a
+// reinstallation), by looking first: either way one look at the target for most members.
 bool ZIPFILEOUT::CreateGuarded()
 {
-    DWORD attributes = GetFileAttributesW(Target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return Failed(Target, GetLastError());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failed(Target, ERROR_ACCESS_DENIED);
-    EarlierAttributes = attributes;
-    std::wstring name = Target;
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        Temporary = Target + Widened(Guard->Suffix()) + L"n";
-        name = Temporary;
+    thread_local bool lastExisted = false;
+    if (!lastExisted) {
+        if (!Guard->CreatingFile(Narrow(Target))) return Failed(Target, GuardError());
+        HANDLE file = OpenForWriting(Target, CREATE_NEW);
+        if (file != INVALID_HANDLE_VALUE) {
+            Made = true;
+            Handle = reinterpret_cast<intptr_t>(file);
+            return true;
+        }
+        DWORD error = GetLastError();
+        Guard->Withdrawn();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return Failed(Target, error);
     }
-    if (!Guard->CreatingFile(Narrow(name))) return Failed(name, GuardError());
-    HANDLE file = OpenForWriting(name, CREATE_NEW);
+    DWORD attributes = GetFileAttributesW(Target.c_str());
+    lastExisted = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!lastExisted) {
+        DWORD error = GetLastError();
+        // Looked at first and missing: a new target after all.
+        return error == ERROR_FILE_NOT_FOUND ? CreateGuarded() : Failed(Target, error);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Failed(Target, ERROR_ACCESS_DENIED);
+    EarlierAttributes = attributes;
+    Temporary = Target + Widened(Guard->Suffix()) + L"n";
+    if (!Guard->CreatingFile(Narrow(Temporary))) return Failed(Temporary, GuardError());
+    HANDLE file = OpenForWriting(Temporary, CREATE_NEW, GENERIC_WRITE | DELETE);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         Guard->Withdrawn();
+        std::wstring name = Temporary;
         Temporary.clear();
         return Failed(name, error);
     }
@@ -305,24 +326,47 @@ bool ZIPFILEOUT::SetWriteTime(uint16_t dosDate, uint16_t dosTime)
 bool ZIPFILEOUT::Close()
 {
     if (AsHandle(Handle) == INVALID_HANDLE_VALUE) return false;
+    if (!Temporary.empty()) return Commit();
     bool closed = CloseHandle(AsHandle(Handle)) != 0;
     DWORD error = GetLastError();
     Handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    const std::wstring& written = Temporary.empty() ? Target : Temporary;
     if (!closed) {
-        DeleteFileW(written.c_str());
-        return Failed(written, error);
+        DeleteFileW(Target.c_str());
+        return Failed(Target, error);
     }
-    return Temporary.empty() || Commit();
+    return true;
+}
+
+// The temporary file takes the target's name through its own handle: the system need not find
+// and open it again. False leaves the name as it was.
+static bool RenameOpenFile(HANDLE file, const std::wstring& target)
+{
+    std::wstring name = target;
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) name = L"\\??\\UNC\\" + name.substr(8);
+    else if (name.rfind(L"\\\\?\\", 0) == 0) name = L"\\??\\" + name.substr(4);
+    else if (name.rfind(L"\\\\", 0) == 0) name = L"\\??\\UNC\\" + name.substr(2);
+    else name = L"\\??\\" + name;
+    size_t bytes = name.size() * sizeof(wchar_t);
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    memcpy(info->FileName, name.data(), bytes);
+    return SetFileInformationByHandle(file, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
 }
 
 // The earlier version keeps its data under the backup name (a second link to it, or renamed
 // where the volume has no links) before the temporary file takes the target's name in one step.
 bool ZIPFILEOUT::Commit()
 {
+    HANDLE file = AsHandle(Handle);
+    Handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     std::wstring backup = Target + Widened(Guard->Suffix()) + L"o";
     if (!Guard->Replacing(Narrow(Target), Narrow(backup), EarlierAttributes)) {
         DWORD error = GuardError();
+        CloseHandle(file);
         DeleteFileW(Temporary.c_str());
         return Failed(Target, error);
     }
@@ -334,14 +378,17 @@ bool ZIPFILEOUT::Commit()
     DWORD error = GetLastError();
     if (linked && (EarlierAttributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(Target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if ((linked || moved) &&
+    bool replaced = (linked || moved) && RenameOpenFile(file, Target);
+    bool closed = CloseHandle(file) != 0;
+    if (replaced && closed) return true;
+    if (!replaced && closed && (linked || moved) &&
         MoveFileExW(Temporary.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     if (linked || moved) error = GetLastError();
     // Nothing changed after all: the earlier version goes back under its name as it was.
-    if (moved) MoveFileExW(backup.c_str(), Target.c_str(), 0);
+    if (moved || (replaced && !closed)) MoveFileExW(backup.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING);
     bool backupStays = false;
-    if (linked) {
+    if (linked && !replaced) {
         SetFileAttributesW(Target.c_str(), EarlierAttributes);
         // The holder of the target may keep its second name from going too: it stays recorded.
         backupStays = !DeleteFileW(backup.c_str()) &&
@@ -350,7 +397,7 @@ bool ZIPFILEOUT::Commit()
     if (!backupStays) Guard->Withdrawn();
     bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
                  error == ERROR_LOCK_VIOLATION || error == ERROR_USER_MAPPED_FILE;
-    if (inUse && Guard->ReplaceAtRestart(Narrow(Temporary), Narrow(Target)) &&
+    if (closed && inUse && Guard->ReplaceAtRestart(Narrow(Temporary), Narrow(Target)) &&
         MoveFileExW(Temporary.c_str(), Target.c_str(),
                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
         AtRestart = true;

@@ -13,8 +13,10 @@
 
 namespace {
 
-// Records that announce a new file or folder are flushed in groups: a power failure may then
-// leave a new file that no record names, never an earlier version without its record.
+// Every record reaches the system before its change, which is what a killed process needs. To
+// the disk they go in groups (and before the registry is changed): a flush for every file
+// would cost the copy several times its time. A power failure may then leave a change that no
+// record names: a new file, or an earlier version under its backup name, never lost data.
 constexpr size_t FLUSHGROUP = 256;
 constexpr const char* ROOTLM = "HKLM";
 constexpr const char* ROOTCR = "HKCR";
@@ -324,7 +326,7 @@ bool COPYJOURNAL::Replacing(const std::string& target, const std::string& backup
                             uint32_t attributes)
 {
     if (!Append(JournalLine(JOURNALOP::REPLACED, {target, backup, std::to_string(attributes)}),
-                true))
+                false))
         return false;
     Backups.push_back(backup);
     return true;
