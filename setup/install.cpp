@@ -127,6 +127,7 @@ private:
     bool ExtractArchive(const ARCHIVE& archive);
     bool ExtractMember(UNZIPPER& unzipper, const char* name);
     void ReportUnreadable(const char* archive);
+    void ShowError(const STRING& text, int exitCode);
     bool EnoughSpace();
     bool StartJournal();
     bool AskRetry(const char* name);
@@ -143,6 +144,16 @@ private:
     bool Journaled = getenv(UNJOURNALEDCOPY) == nullptr;
     COPYJOURNAL Journal;
 };
+
+// An error box on the wizard's thread; the exit code of an unattended run.
+void COPYWORKER::ShowError(const STRING& text, int exitCode)
+{
+    Link.OnWizardThread([&] {
+        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
+                      exitCode);
+        return 0;
+    });
+}
 
 // Both archives' members must fit on the drive beside the earlier versions, which are kept
 // until the copy completes.
@@ -162,11 +173,7 @@ bool COPYWORKER::EnoughSpace()
     text.Replace("$DIR", gInstallDir.Buffer);
     text.Replace("$NEED", SizeText(need).Buffer);
     text.Replace("$FREE", SizeText(free).Buffer);
-    Link.OnWizardThread([&] {
-        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
-                      SETUPEXIT_DISKFULL);
-        return 0;
-    });
+    ShowError(text, SETUPEXIT_DISKFULL);
     return false;
 }
 
@@ -179,11 +186,7 @@ bool COPYWORKER::StartJournal()
         return true;
     // Nothing may be changed that could not be undone.
     STRING text = FileMessage(IDS_COPY_RETRY, JOURNALNAME);
-    Link.OnWizardThread([&] {
-        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
-                      SETUPEXIT_WRITE);
-        return 0;
-    });
+    ShowError(text, SETUPEXIT_WRITE);
     return false;
 }
 
@@ -209,11 +212,7 @@ void COPYWORKER::ReportDiskFull(const char* name)
 {
     LOGIT("SETUP::ActualCopy the disk is full\n");
     STRING text = FileMessage(IDS_ERR_DISKFULL, name);
-    Link.OnWizardThread([&] {
-        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
-                      SETUPEXIT_DISKFULL);
-        return 0;
-    });
+    ShowError(text, SETUPEXIT_DISKFULL);
 }
 
 void COPYWORKER::StopService()
@@ -236,11 +235,7 @@ void COPYWORKER::ReportUnreadable(const char* archive)
 {
     LOGIT("SETUP::ActualCopy archive %s cannot be read\n", archive);
     STRING text = FileMessage(IDS_ERR_ARCHIVE, archive);
-    Link.OnWizardThread([&] {
-        SetupErrorBox(nullptr, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(), text.Text(),
-                      SETUPEXIT_ARCHIVE);
-        return 0;
-    });
+    ShowError(text, SETUPEXIT_ARCHIVE);
 }
 
 bool COPYWORKER::ExtractMember(UNZIPPER& unzipper, const char* name)

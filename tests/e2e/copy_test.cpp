@@ -471,15 +471,11 @@ TEST_F(CopyRun, NoAfterADamagedMemberLeavesTheEarlierVersionAsItWas)
     EarlierVersion();
     std::map<std::string, std::string> before = FolderState(install);
     std::map<std::string, std::string> entry = EntryValues();
-    std::vector<ZIPMEMBER> members = Members(folder / "setup.fil");
-    size_t middle = members.size() / 2;
-    while (middle < members.size() && members[middle].CompressedSize < 2)
-        ++middle;
-    ASSERT_LT(middle, members.size());
-    DamageMember(folder / "setup.fil", members[middle]);
+    ZIPMEMBER damaged = DamageMiddleMember(folder / "setup.fil");
+    ASSERT_FALSE(damaged.Name.empty());
 
     SETUPPROCESS setup(folder, "");
-    auto [wizard, box] = RunToRetryQuestion(setup, members[middle].Name);
+    auto [wizard, box] = RunToRetryQuestion(setup, damaged.Name);
     ASSERT_NE(box, nullptr);
     ROBOT::PressButton(box, IDNO);
     ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));

@@ -47,6 +47,24 @@ void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
     f.put(char(~byte));
 }
 
+ZIPMEMBER DamageMiddleMember(const fs::path& archive)
+{
+    ZIPDIRECTORY directory;
+    {
+        // Closed again before the damage: it keeps others from writing.
+        ZIPFILEIN file;
+        if (!file.Open(archive.string()) || ZipReadDirectory(file, directory) != ZIP_OK)
+            return {};
+    }
+    size_t middle = directory.Members.size() / 2;
+    while (middle < directory.Members.size() && directory.Members[middle].CompressedSize < 2)
+        ++middle;
+    if (middle == directory.Members.size())
+        return {};
+    DamageMember(archive, directory.Members[middle]);
+    return directory.Members[middle];
+}
+
 void MakeEarlierVersion(const fs::path& folder)
 {
     FILETIME past{};

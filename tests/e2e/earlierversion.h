@@ -14,6 +14,8 @@ std::map<std::string, std::string> FolderState(const std::filesystem::path& fold
 
 // Turns the bits of one byte in the middle of a member's stored data.
 void DamageMember(const std::filesystem::path& archive, const ZIPMEMBER& member);
+// Damages the member with data nearest the middle of the archive; the member.
+ZIPMEMBER DamageMiddleMember(const std::filesystem::path& archive);
 
 // Lays out an earlier version in folder over whatever is there: every file rewritten with a text
 // of its own and a time in the past, the first one read-only.

@@ -333,25 +333,28 @@ TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
     }
 }
 
+// The sample installed unattended below the scratch folder; the installation folder.
+fs::path InstalledQuietly(SAMPLEINSTALL& sample, const std::string& group)
+{
+    sample.Configure(group + sample.tag);
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    EXPECT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, 0u);
+    return folder;
+}
+
 // A reinstallation over an earlier version that fails in the middle: the earlier version stays
 // as it was, byte for byte, with its uninstall entry.
 TEST(UnattendedRun, AFailedReinstallationLeavesTheEarlierVersionAsItWas)
 {
     SAMPLEINSTALL sample;
-    sample.Configure("Notekeeper Quiet Rollback E2E" + sample.tag);
-    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
-    std::vector<std::string> shown;
-    ASSERT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, 0u);
+    fs::path folder = InstalledQuietly(sample, "Notekeeper Quiet Rollback E2E");
     MakeEarlierVersion(folder);
     std::map<std::string, std::string> before = FolderState(folder);
     std::map<std::string, std::string> entry = sample.Entry();
-    std::vector<ZIPMEMBER> members = Members(sample.folder / "setup.fil");
-    size_t middle = members.size() / 2;
-    while (middle < members.size() && members[middle].CompressedSize < 2)
-        ++middle;
-    ASSERT_LT(middle, members.size());
-    DamageMember(sample.folder / "setup.fil", members[middle]);
+    ASSERT_FALSE(DamageMiddleMember(sample.folder / "setup.fil").Name.empty());
 
+    std::vector<std::string> shown;
     SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder), shown);
     EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_ARCHIVE));
     EXPECT_EQ(FolderState(folder), before);
@@ -364,10 +367,8 @@ TEST(UnattendedRun, AFailedReinstallationLeavesTheEarlierVersionAsItWas)
 TEST(UnattendedRun, AFileHeldOpenIsPutInPlaceAtTheNextRestart)
 {
     SAMPLEINSTALL sample;
-    sample.Configure("Notekeeper Quiet Restart E2E" + sample.tag);
-    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    fs::path folder = InstalledQuietly(sample, "Notekeeper Quiet Restart E2E");
     std::vector<std::string> shown;
-    ASSERT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, 0u);
     std::string installed = ReadText(folder / "readme.txt");
     std::ofstream(folder / "readme.txt", std::ios::trunc) << "open elsewhere";
     FILELOCK lock(folder / "readme.txt");
