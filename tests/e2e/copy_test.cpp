@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -542,7 +543,13 @@ TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
         ROBOT::BOX error;
         ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &error, 30000));
         EXPECT_EQ(Flat(error.text).rfind(Opening(IDS_ERR_DISKSPACE), 0), 0u) << error.text;
-        EXPECT_NE(error.text.find("needs 3.2 MB"), std::string::npos) << error.text;
+        uint64_t need = 0;
+        for (const char* archive : {"setup.fil", "custom.fil"})
+            for (const ZIPMEMBER& member : Members(folder / archive))
+                need += member.Size;
+        char needed[32];
+        snprintf(needed, sizeof needed, "needs %.1f MB", double(need) / (1 << 20));
+        EXPECT_NE(error.text.find(needed), std::string::npos) << error.text;
         ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
         EXPECT_TRUE(Enabled(wizard, IDC_BACK));
         EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
