@@ -386,7 +386,8 @@ bool ZIPFILEOUT::Commit()
         return true;
     if (linked || moved) error = GetLastError();
     // Nothing changed after all: the earlier version goes back under its name as it was.
-    if (moved || (replaced && !closed)) MoveFileExW(backup.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (moved || (replaced && !closed))
+        MoveFileExW(backup.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING);
     bool backupStays = false;
     if (linked && !replaced) {
         SetFileAttributesW(Target.c_str(), EarlierAttributes);

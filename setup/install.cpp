@@ -100,7 +100,8 @@ STRING SizeText(uint64_t bytes)
     else if (bytes >= uint64_t(MB))
         snprintf(text, sizeof text, "%.1f MB", double(bytes) / MB);
     else
-        snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>((bytes + 1023) / 1024));
+        snprintf(text, sizeof text, "%llu KB",
+                 static_cast<unsigned long long>((bytes + 1023) / 1024));
     return STRING(text);
 }
 
@@ -356,7 +357,8 @@ void COPYWORKER::SnapshotRegistry()
     if (!Journaled)
         return;
     STRING iniKey = ConfigText(gSetupConfig, "IniKey", "");
-    if (!iniKey.IsEmpty() && !Journal.SnapshotKey(HKEY_LOCAL_MACHINE, STRING(UNINSTALLKEY) + iniKey))
+    STRING entryKey = STRING(UNINSTALLKEY) + iniKey;
+    if (!iniKey.IsEmpty() && !Journal.SnapshotKey(HKEY_LOCAL_MACHINE, entryKey))
         LOGIT("SETUP::ActualCopy the uninstall entry cannot be recorded\n");
     STRING types = FileTypeKeys();
     for (int i = 0;; ++i) {

@@ -12,7 +12,7 @@ constexpr size_t CHECKSUMDIGITS = 8;
 
 uint32_t Checksum(const char* data, size_t size)
 {
-    uint32_t hash = 2166136261u;  // FNV-1a
+    uint32_t hash = 2166136261u; // FNV-1a
     for (size_t i = 0; i < size; ++i) {
         hash ^= static_cast<unsigned char>(data[i]);
         hash *= 16777619u;
@@ -22,9 +22,12 @@ uint32_t Checksum(const char* data, size_t size)
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -52,9 +55,11 @@ bool Unescape(const std::string& field, std::string& out)
             out += field[i];
             continue;
         }
-        if (i + 2 >= field.size()) return false;
+        if (i + 2 >= field.size())
+            return false;
         int high = HexDigit(field[i + 1]), low = HexDigit(field[i + 2]);
-        if (high < 0 || low < 0) return false;
+        if (high < 0 || low < 0)
+            return false;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }
@@ -65,10 +70,12 @@ bool Unescape(const std::string& field, std::string& out)
 bool ParseLine(const std::string& line, JOURNALRECORD& record)
 {
     size_t last = line.rfind('\t');
-    if (last == std::string::npos || line.size() - last - 1 != CHECKSUMDIGITS) return false;
+    if (last == std::string::npos || line.size() - last - 1 != CHECKSUMDIGITS)
+        return false;
     char expected[CHECKSUMDIGITS + 1];
     snprintf(expected, sizeof expected, "%08x", Checksum(line.data(), last));
-    if (line.compare(last + 1, CHECKSUMDIGITS, expected) != 0) return false;
+    if (line.compare(last + 1, CHECKSUMDIGITS, expected) != 0)
+        return false;
     record = JOURNALRECORD();
     size_t start = 0;
     bool first = true;
@@ -76,12 +83,14 @@ bool ParseLine(const std::string& line, JOURNALRECORD& record)
         size_t end = line.find('\t', start);
         std::string raw = line.substr(start, end - start);
         if (first) {
-            if (raw.size() != 1) return false;
+            if (raw.size() != 1)
+                return false;
             record.Op = raw[0];
             first = false;
         } else {
             std::string field;
-            if (!Unescape(raw, field)) return false;
+            if (!Unescape(raw, field))
+                return false;
             record.Fields.push_back(field);
         }
         start = end + 1;
@@ -124,9 +133,11 @@ char Fold(char c)
 
 bool SameText(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
     return true;
 }
 
@@ -137,7 +148,8 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 
 std::string WithoutTrailingSlash(std::string path)
 {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    while (path.size() > 3 && path.back() == '\\')
+        path.pop_back();
     return path;
 }
 
@@ -147,10 +159,13 @@ bool CleanComponents(const std::string& relative)
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find('\\', start);
-        if (end == std::string::npos) end = relative.size();
+        if (end == std::string::npos)
+            end = relative.size();
         std::string part = relative.substr(start, end - start);
-        if (part.empty() || part.back() == '.' || part.back() == ' ') return false;
-        if (part.find_first_of(":/*?\"<>|") != std::string::npos) return false;
+        if (part.empty() || part.back() == '.' || part.back() == ' ')
+            return false;
+        if (part.find_first_of(":/*?\"<>|") != std::string::npos)
+            return false;
         start = end + 1;
     }
     return true;
@@ -180,7 +195,8 @@ bool FullAndClean(const std::string& path)
 // The folder itself, a folder below it, or a folder above it that the installation made.
 bool FolderInScope(const std::string& folder, const std::string& path)
 {
-    if (!FullAndClean(path)) return false;
+    if (!FullAndClean(path))
+        return false;
     return SameText(path, folder) || JournalPathInside(folder, path) ||
            StartsWith(folder, path + "\\");
 }
@@ -191,7 +207,8 @@ bool KeyInScope(const JOURNALSCOPE& scope, const std::string& root, const std::s
         return false;
     std::string full = root + "\\" + key;
     for (const std::string& allowed : scope.Keys)
-        if (SameText(full, allowed) || StartsWith(full, allowed + "\\")) return true;
+        if (SameText(full, allowed) || StartsWith(full, allowed + "\\"))
+            return true;
     return false;
 }
 
@@ -207,11 +224,13 @@ bool KeyStep(const std::vector<JOURNALRECORD>& records, size_t& index, const JOU
     inScope = KeyInScope(scope, step.Root, step.Key);
     for (++index; index < records.size(); ++index) {
         const JOURNALRECORD& record = records[index];
-        bool same = record.Fields.size() >= 2 && record.Fields[0] == step.Root &&
-                    (SameText(record.Fields[1], step.Key) ||
-                     StartsWith(record.Fields[1], step.Key + "\\"));
-        if (record.Op == JOURNALOP::KEYEND) return SameText(record.Fields[1], step.Key) && same;
-        if (!same) inScope = false;
+        bool same =
+            record.Fields.size() >= 2 && record.Fields[0] == step.Root &&
+            (SameText(record.Fields[1], step.Key) || StartsWith(record.Fields[1], step.Key + "\\"));
+        if (record.Op == JOURNALOP::KEYEND)
+            return SameText(record.Fields[1], step.Key) && same;
+        if (!same)
+            inScope = false;
         if (record.Op == JOURNALOP::KEY) {
             step.Keys.push_back(record.Fields[1]);
         } else if (record.Op == JOURNALOP::VALUE) {
@@ -219,7 +238,8 @@ bool KeyStep(const std::vector<JOURNALRECORD>& records, size_t& index, const JOU
             value.Key = record.Fields[1];
             value.Name = record.Fields[2];
             value.Type = static_cast<uint32_t>(strtoul(record.Fields[3].c_str(), nullptr, 10));
-            if (!JournalUnhex(record.Fields[4], value.Data)) inScope = false;
+            if (!JournalUnhex(record.Fields[4], value.Data))
+                inScope = false;
             step.Values.push_back(value);
         } else {
             return false;
@@ -231,7 +251,8 @@ bool KeyStep(const std::vector<JOURNALRECORD>& records, size_t& index, const JOU
 std::string Describe(const JOURNALRECORD& record)
 {
     std::string text(1, record.Op);
-    for (const std::string& field : record.Fields) text += " " + field;
+    for (const std::string& field : record.Fields)
+        text += " " + field;
     return text;
 }
 
@@ -245,7 +266,8 @@ std::string JournalHeader(const std::string& folder)
 std::string JournalLine(char op, std::initializer_list<std::string> fields)
 {
     std::string line(1, op);
-    for (const std::string& field : fields) line += "\t" + Escape(field);
+    for (const std::string& field : fields)
+        line += "\t" + Escape(field);
     char checksum[CHECKSUMDIGITS + 2];
     snprintf(checksum, sizeof checksum, "\t%08x", Checksum(line.data(), line.size()));
     return line + checksum + "\n";
@@ -255,7 +277,8 @@ bool JournalRead(const std::string& text, JOURNAL& journal)
 {
     journal = JOURNAL();
     std::string magic = std::string(JOURNALMAGIC) + "\n";
-    if (text.compare(0, magic.size(), magic) != 0) return false;
+    if (text.compare(0, magic.size(), magic) != 0)
+        return false;
     size_t start = magic.size();
     bool header = false;
     while (start < text.size() && start < JOURNALMAXBYTES) {
@@ -288,7 +311,8 @@ std::vector<UNDOSTEP> JournalUndo(const JOURNAL& journal, const JOURNALSCOPE& sc
     std::string folder = WithoutTrailingSlash(scope.Folder);
     std::vector<UNDOSTEP> steps;
     auto refuse = [&](const JOURNALRECORD& record) {
-        if (refused) refused->push_back(Describe(record));
+        if (refused)
+            refused->push_back(Describe(record));
     };
     const std::vector<JOURNALRECORD>& records = journal.Records;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -321,7 +345,8 @@ std::vector<UNDOSTEP> JournalUndo(const JOURNAL& journal, const JOURNALSCOPE& sc
             size_t first = i;
             if (!KeyStep(records, i, scope, step, inScope)) {
                 // The snapshot is not complete: its key was not yet changed.
-                if (!inScope) refuse(records[first]);
+                if (!inScope)
+                    refuse(records[first]);
                 continue;
             }
             if (!inScope) {
@@ -338,17 +363,20 @@ std::vector<UNDOSTEP> JournalUndo(const JOURNAL& journal, const JOURNALSCOPE& sc
             refuse(record);
             continue;
         }
-        if (journal.Complete && step.Kind != UNDO::DELETEBACKUP) continue;
+        if (journal.Complete && step.Kind != UNDO::DELETEBACKUP)
+            continue;
         steps.push_back(step);
     }
-    if (!journal.Complete) return {steps.rbegin(), steps.rend()};
+    if (!journal.Complete)
+        return {steps.rbegin(), steps.rend()};
     return steps;
 }
 
 bool JournalPathInside(const std::string& folder, const std::string& path)
 {
     std::string base = WithoutTrailingSlash(folder);
-    if (!FullAndClean(base) || !StartsWith(path, base + "\\")) return false;
+    if (!FullAndClean(base) || !StartsWith(path, base + "\\"))
+        return false;
     std::string relative = path.substr(base.size() + 1);
     return !relative.empty() && CleanComponents(relative);
 }
@@ -368,10 +396,12 @@ std::string JournalHex(const std::string& bytes)
 bool JournalUnhex(const std::string& hex, std::string& bytes)
 {
     bytes.clear();
-    if (hex.size() % 2) return false;
+    if (hex.size() % 2)
+        return false;
     for (size_t i = 0; i < hex.size(); i += 2) {
         int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-        if (high < 0 || low < 0) return false;
+        if (high < 0 || low < 0)
+            return false;
         bytes += static_cast<char>(high * 16 + low);
     }
     return true;

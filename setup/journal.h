@@ -25,15 +25,15 @@ constexpr const char* JOURNALMAGIC = "OMBIX-COPY-JOURNAL 1";
 constexpr size_t JOURNALMAXBYTES = 64u << 20;
 
 namespace JOURNALOP {
-constexpr char FOLDER = 'D';     // path: a folder was created
-constexpr char FILE = 'F';       // path: a file was created (a new target, or a temporary file)
-constexpr char REPLACED = 'R';   // target, backup, attributes: the earlier version kept as backup
-constexpr char KEYBEGIN = 'K';   // root, key: the snapshot of a key before it is written
-constexpr char KEY = 'S';        // root, key: a key (the snapshot's or one below) that existed
-constexpr char VALUE = 'V';      // root, key, name, type, data in hex: a value that existed
-constexpr char KEYEND = 'E';     // root, key: the snapshot is complete; changes may follow
-constexpr char WITHDRAWN = 'X';  // the change announced last did not happen
-constexpr char COMPLETE = 'C';   // the copy completed: only the backups are left to delete
+constexpr char FOLDER = 'D';    // path: a folder was created
+constexpr char FILE = 'F';      // path: a file was created (a new target, or a temporary file)
+constexpr char REPLACED = 'R';  // target, backup, attributes: the earlier version kept as backup
+constexpr char KEYBEGIN = 'K';  // root, key: the snapshot of a key before it is written
+constexpr char KEY = 'S';       // root, key: a key (the snapshot's or one below) that existed
+constexpr char VALUE = 'V';     // root, key, name, type, data in hex: a value that existed
+constexpr char KEYEND = 'E';    // root, key: the snapshot is complete; changes may follow
+constexpr char WITHDRAWN = 'X'; // the change announced last did not happen
+constexpr char COMPLETE = 'C';  // the copy completed: only the backups are left to delete
 } // namespace JOURNALOP
 
 struct JOURNALRECORD {
@@ -72,11 +72,11 @@ struct REGVALUE {
 };
 
 enum class UNDO {
-    DELETEFILE,    // Path, when it is there
-    REMOVEFOLDER,  // Path, when it is there and empty
-    RESTOREFILE,   // Backup back to Path, with Attributes
-    DELETEBACKUP,  // Backup: the copy completed
-    RESTOREKEY,    // Root\Key deleted and made again from Keys and Values
+    DELETEFILE,   // Path, when it is there
+    REMOVEFOLDER, // Path, when it is there and empty
+    RESTOREFILE,  // Backup back to Path, with Attributes
+    DELETEBACKUP, // Backup: the copy completed
+    RESTOREKEY,   // Root\Key deleted and made again from Keys and Values
 };
 
 struct UNDOSTEP {
@@ -84,7 +84,7 @@ struct UNDOSTEP {
     std::string Path, Backup;
     uint32_t Attributes = 0;
     std::string Root, Key;
-    std::vector<std::string> Keys;  // below Root, the snapshot's key first when it existed
+    std::vector<std::string> Keys; // below Root, the snapshot's key first when it existed
     std::vector<REGVALUE> Values;
 };
 

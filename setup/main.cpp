@@ -342,7 +342,8 @@ int SetupMain()
     gProductTitle = AppName() + " " + ConfigText(gSetupConfig, "AppVersion");
 
     auto chooseFolder = [] {
-        STRING earlier = EarlierInstallFolder(ReadUninstallEntry(ConfigText(gSetupConfig, "IniKey")));
+        STRING iniKey = ConfigText(gSetupConfig, "IniKey");
+        STRING earlier = EarlierInstallFolder(ReadUninstallEntry(iniKey));
         bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
         gInstallDir = DefaultInstallDir(earlier, earlierExists,
                                         ConfigText(gSetupConfig, "InstallPath"),

@@ -43,8 +43,8 @@ std::string Narrow(const std::wstring& text, UINT codePage)
     if (length <= 0)
         return {};
     std::string narrow(size_t(length), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), narrow.data(), length,
-                        nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), narrow.data(), length, nullptr,
+                        nullptr);
     return narrow;
 }
 
@@ -96,7 +96,8 @@ bool SnapshotTree(HKEY root, const std::wstring& key, std::string& records)
     std::vector<BYTE> data;
     for (DWORD i = 0;; ++i) {
         DWORD nameLength = MAXNAME, type = 0, size = 0;
-        LONG rc = RegEnumValueW(opened, i, name.data(), &nameLength, nullptr, &type, nullptr, &size);
+        LONG rc =
+            RegEnumValueW(opened, i, name.data(), &nameLength, nullptr, &type, nullptr, &size);
         if (rc == ERROR_NO_MORE_ITEMS)
             break;
         if (rc != ERROR_SUCCESS)
@@ -104,8 +105,8 @@ bool SnapshotTree(HKEY root, const std::wstring& key, std::string& records)
         data.resize(size + 2);
         nameLength = MAXNAME;
         DWORD got = size;
-        if (RegEnumValueW(opened, i, name.data(), &nameLength, nullptr, &type, data.data(),
-                          &got) != ERROR_SUCCESS)
+        if (RegEnumValueW(opened, i, name.data(), &nameLength, nullptr, &type, data.data(), &got) !=
+            ERROR_SUCCESS)
             return false;
         std::string bytes(reinterpret_cast<const char*>(data.data()), got);
         records += JournalLine(JOURNALOP::VALUE,
@@ -114,8 +115,8 @@ bool SnapshotTree(HKEY root, const std::wstring& key, std::string& records)
     }
     for (DWORD i = 0;; ++i) {
         DWORD nameLength = MAXNAME;
-        LONG rc = RegEnumKeyExW(opened, i, name.data(), &nameLength, nullptr, nullptr, nullptr,
-                                nullptr);
+        LONG rc =
+            RegEnumKeyExW(opened, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS)
             break;
         if (rc != ERROR_SUCCESS ||
@@ -201,8 +202,8 @@ void RunStep(const UNDOSTEP& step)
 
 bool ReadWhole(const std::wstring& path, std::string& text)
 {
-    SCOPEDFILE file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SCOPEDFILE file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid())
         return false;
     LARGE_INTEGER size{};
@@ -218,8 +219,8 @@ bool ReadWhole(const std::wstring& path, std::string& text)
 
 bool SameFolder(const std::string& a, const std::string& b)
 {
-    return CompareStringOrdinal(Wide(a, CP_UTF8).c_str(), -1, Wide(b, CP_UTF8).c_str(), -1,
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(Wide(a, CP_UTF8).c_str(), -1, Wide(b, CP_UTF8).c_str(), -1, TRUE) ==
+           CSTR_EQUAL;
 }
 
 // Carries out the journal at path within scope, then deletes the journal: before the first
@@ -232,9 +233,9 @@ void Undo(const std::wstring& path, const JOURNAL& journal, const JOURNALSCOPE& 
         LOGIT("SETUP::RollBack record refused: %s\n", record.c_str());
     bool journalGone = false;
     for (const UNDOSTEP& step : steps) {
-        bool holdsJournal = step.Kind == UNDO::REMOVEFOLDER &&
-                            (SameFolder(step.Path, scope.Folder) ||
-                             JournalPathInside(step.Path, scope.Folder));
+        bool holdsJournal =
+            step.Kind == UNDO::REMOVEFOLDER &&
+            (SameFolder(step.Path, scope.Folder) || JournalPathInside(step.Path, scope.Folder));
         if (holdsJournal && !journalGone) {
             DeleteFileForced(path);
             journalGone = true;
@@ -400,7 +401,8 @@ JOURNALSCOPE ProductJournalScope(const STRING& folder)
     scope.Folder = JournalPath(WithoutTrailingSeparators(folder));
     STRING iniKey = ConfigText(gSetupConfig, "IniKey", "");
     if (!iniKey.IsEmpty() && !iniKey.Find("\\"))
-        scope.Keys.push_back(std::string(ROOTLM) + "\\" + JournalPath(STRING(UNINSTALLKEY) + iniKey));
+        scope.Keys.push_back(std::string(ROOTLM) + "\\" +
+                             JournalPath(STRING(UNINSTALLKEY) + iniKey));
     STRING types = FileTypeKeys();
     for (int i = 0;; ++i) {
         STRING key = types.Token(i, "|");
@@ -457,8 +459,8 @@ std::string ProgramsHolding(const std::string& path)
     if (!library.IsValid())
         return {};
     using START = DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*);
-    using REGISTER = DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT,
-                                    LPCWSTR*);
+    using REGISTER =
+        DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT, LPCWSTR*);
     using GETLIST = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO*, LPDWORD);
     using END = DWORD(WINAPI*)(DWORD);
     auto start = reinterpret_cast<START>(

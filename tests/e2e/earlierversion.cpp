@@ -25,7 +25,8 @@ std::map<std::string, std::string> FolderState(const fs::path& folder)
         GetFileAttributesExW(it->path().wstring().c_str(), GetFileExInfoStandard, &info);
         std::ostringstream described;
         described << data.str() << " | attributes " << info.dwFileAttributes << " | written "
-                  << info.ftLastWriteTime.dwHighDateTime << ":" << info.ftLastWriteTime.dwLowDateTime;
+                  << info.ftLastWriteTime.dwHighDateTime << ":"
+                  << info.ftLastWriteTime.dwLowDateTime;
         state[name] = described.str();
     }
     return state;
@@ -37,8 +38,8 @@ void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
     unsigned char lengths[4] = {};
     f.seekg(std::streamoff(member.LocalOffset + 26));
     f.read(reinterpret_cast<char*>(lengths), 4);
-    uint64_t data = member.LocalOffset + 30 + (lengths[0] | lengths[1] << 8) +
-                    (lengths[2] | lengths[3] << 8);
+    uint64_t data =
+        member.LocalOffset + 30 + (lengths[0] | lengths[1] << 8) + (lengths[2] | lengths[3] << 8);
     std::streamoff at = std::streamoff(data + member.CompressedSize / 2);
     char byte = 0;
     f.seekg(at);
@@ -76,8 +77,8 @@ void MakeEarlierVersion(const fs::path& folder)
             continue;
         std::ofstream(entry.path(), std::ios::binary | std::ios::trunc)
             << "earlier version of " << fs::relative(entry.path(), folder).generic_string();
-        HANDLE file = CreateFileW(entry.path().wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE file = CreateFileW(entry.path().wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
         SetFileTime(file, nullptr, nullptr, &past);
         CloseHandle(file);
         if (first)

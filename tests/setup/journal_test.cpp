@@ -8,7 +8,8 @@
 namespace {
 
 const std::string FOLDER = "C:\\Program Files\\Maker\\Product";
-const std::string UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Product";
+const std::string UNINSTALL =
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Product";
 
 JOURNALSCOPE Scope()
 {
@@ -39,9 +40,9 @@ std::vector<std::string> Kinds(const std::vector<UNDOSTEP>& steps)
 {
     std::vector<std::string> kinds;
     for (const UNDOSTEP& step : steps) {
-        static const char* const NAMES[] = {"delete ", "rmdir ", "restore ", "dropbackup ",
-                                            "key "};
-        kinds.push_back(NAMES[int(step.Kind)] + (step.Kind == UNDO::RESTOREKEY ? step.Key : step.Path));
+        static const char* const NAMES[] = {"delete ", "rmdir ", "restore ", "dropbackup ", "key "};
+        kinds.push_back(NAMES[int(step.Kind)] +
+                        (step.Kind == UNDO::RESTOREKEY ? step.Key : step.Path));
     }
     return kinds;
 }
@@ -129,20 +130,22 @@ TEST(Journal, HostileRecordsAreRefused)
         {"a folder beside", JournalLine(JOURNALOP::FOLDER, {"C:\\Program Files\\Other"})},
         {"a backup elsewhere",
          JournalLine(JOURNALOP::REPLACED, {In("a.txt"), In("help\\a.txt.~1o"), "0"})},
-        {"a backup of another name", JournalLine(JOURNALOP::REPLACED, {In("a.txt"), In("b.txt"), "0"})},
-        {"a system class",
-         JournalLine(JOURNALOP::KEYBEGIN, {"HKCR", "exefile"}) +
-             JournalLine(JOURNALOP::KEYEND, {"HKCR", "exefile"})},
+        {"a backup of another name",
+         JournalLine(JOURNALOP::REPLACED, {In("a.txt"), In("b.txt"), "0"})},
+        {"a system class", JournalLine(JOURNALOP::KEYBEGIN, {"HKCR", "exefile"}) +
+                               JournalLine(JOURNALOP::KEYEND, {"HKCR", "exefile"})},
         {"another product's entry",
-         JournalLine(JOURNALOP::KEYBEGIN, {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other"}) +
-             JournalLine(JOURNALOP::KEYEND, {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other"})},
+         JournalLine(JOURNALOP::KEYBEGIN,
+                     {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other"}) +
+             JournalLine(
+                 JOURNALOP::KEYEND,
+                 {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other"})},
         {"a value smuggled into another key",
          JournalLine(JOURNALOP::KEYBEGIN, {"HKCR", ".prd"}) +
              JournalLine(JOURNALOP::VALUE, {"HKCR", "exefile", "", "1", "00"}) +
              JournalLine(JOURNALOP::KEYEND, {"HKCR", ".prd"})},
-        {"an unknown root",
-         JournalLine(JOURNALOP::KEYBEGIN, {"HKCU", ".prd"}) +
-             JournalLine(JOURNALOP::KEYEND, {"HKCU", ".prd"})},
+        {"an unknown root", JournalLine(JOURNALOP::KEYBEGIN, {"HKCU", ".prd"}) +
+                                JournalLine(JOURNALOP::KEYEND, {"HKCU", ".prd"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
