@@ -12,6 +12,13 @@ finish page begins and drives a page that waits all the same (its wait is taken 
 The unattended run has no hook library and ends by itself; its exit code must be 0.
 Prints "NAME: VALUE UNIT" lines and "ratio NAME: X.XX" (setup.exe divided by zipread). Reports
 only: it never fails on timing.
+
+The copy with its journal (every change recorded ahead, earlier versions kept until the end) is
+set against the extraction as it was before the journal, in the same run and the same binary:
+the baseline runs have OMBIX_BENCH_UNJOURNALED_COPY set, which only this benchmark sets. Both
+are timed unattended from start to end, as a new installation (empty folder) and as a
+reinstallation over the same product ("ratio copy_new/unjournaled" and
+"ratio copy_reinstall/unjournaled"; --copy measures only these).
 """
 import argparse
 import os
@@ -167,6 +174,22 @@ def time_quiet(build, env, dist, install):
     return seconds, peak
 
 
+def time_copy(build, env, dist, install, baseline, fresh):
+    """Seconds of an unattended run, with the journal or without (the baseline), into an empty
+    folder or over the installation there; and the peak."""
+    if fresh:
+        forget(build, env, install)
+    run_env = dict(env, OMBIX_BENCH_UNJOURNALED_COPY="1") if baseline else env
+    fragment = "/" + os.path.basename(dist) + "/setup.exe"
+    start = time.monotonic()
+    program = wine(build, run_env, os.path.join(dist, "setup.exe"), "/QUIET")
+    seconds, peak = wait_measuring(program, fragment, env, start)
+    if program.returncode != 0:
+        print("# setup.exe /QUIET exited with %d" % program.returncode)
+        return None, peak
+    return seconds, peak
+
+
 def forget(build, env, install):
     """The installation's uninstall entry and folder removed again for the next run."""
     subprocess.run([os.path.join(TOP, "tools", "wine-run"), os.path.basename(build), "reg",
@@ -184,6 +207,8 @@ def main():
                              "would slow the next)")
     parser.add_argument("--quick", action="store_true", help="a tenth of the product, one run")
     parser.add_argument("--repeat", type=int, default=None, help="runs of each (best counts)")
+    parser.add_argument("--copy", action="store_true",
+                        help="only the copy with its journal against the unjournaled baseline")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     repeat = args.repeat or (1 if args.quick else 3)
@@ -208,7 +233,22 @@ def main():
     subprocess.run(["wineserver", "-p"], env=env)
     try:
         zipreads, setups, peaks, zippeaks, quiets, quietpeaks = [], [], [], [], [], []
+        copies = {(kind, baseline): [] for kind in ("new", "reinstall") for baseline in (0, 1)}
+        copypeaks = []
         for _ in range(repeat):
+            # Baseline and journal alternate, each new installation followed by a
+            # reinstallation over it.
+            for baseline in (1, 0):
+                for kind in ("new", "reinstall"):
+                    seconds, peak = time_copy(build, env, quiet_dist, install, baseline,
+                                              kind == "new")
+                    if seconds is not None:
+                        copies[(kind, baseline)].append(seconds)
+                    if not baseline:
+                        copypeaks.append(peak)
+            forget(build, env, install)
+            if args.copy:
+                continue
             seconds, peak = time_zipread(build, env, archive, out)
             zipreads.append(seconds)
             zippeaks.append(peak)
@@ -227,6 +267,16 @@ def main():
         server.terminate()
         server.wait()
     print("product: %d files, %d MB" % (files, total >> 20))
+    for kind in ("new", "reinstall"):
+        journal, today = copies[(kind, 0)], copies[(kind, 1)]
+        if journal and today:
+            print("copy_%s_journal: %.3f s" % (kind, min(journal)))
+            print("copy_%s_unjournaled: %.3f s" % (kind, min(today)))
+            print("ratio copy_%s/unjournaled: %.2f" % (kind, min(journal) / min(today)))
+    if copypeaks:
+        print("copy_journal_peak_working_set: %.1f MB" % max(copypeaks))
+    if args.copy:
+        return
     print("zipread_extract: %.3f s" % min(zipreads))
     print("zipread_peak_working_set: %.1f MB" % max(zippeaks))
     if setups:

@@ -58,6 +58,10 @@
 #define IDS_REMOVEDATA_CONFIRM2     3011
 #define IDS_DIR_HINT_V5             3013
 #define IDS_DIR_HINT_V6             3014
+#define IDS_ROLLBACK_DONE           3015  // "$PROGRAM": the welcome page's line after an undone run
+#define IDS_ERR_DISKSPACE           3016  // "$PROGRAM", "$DIR", "$NEED", "$FREE"
+#define IDS_ERR_DISKFULL            3017  // "$FILE", "$PROGRAM"
+#define IDS_COPY_HELDBY             3018  // "$HOLDER": the programs; follows the retry question
 #define IDS_ADMIN_PRINTER_ADDED     3300
 #define IDS_ADMIN_PRINTER_REMOVED   3301
 #define IDS_REG_WRITE_FAILED        3302
@@ -99,6 +103,7 @@
 #define IDC_WELCOME_NEW             401
 #define IDC_WELCOME_SAME            402
 #define IDC_WELCOME_UPDATE          403
+#define IDC_WELCOME_ROLLBACK        404   // empty unless an unfinished installation was undone
 
 // Installation folder (2002)
 #define IDC_DIR_BROWSE              101

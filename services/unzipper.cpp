@@ -125,13 +125,13 @@ bool TargetExists(const char* folder, const char* name)
 }
 
 // The parents of the destination; the reader creates the folder itself.
-void CreateParents(const char* folder)
+void CreateParents(const char* folder, ZIPGUARD* guard)
 {
     std::string path = folder;
     size_t last = path.find_last_of("\\/");
     bool atRoot = last == std::string::npos || last == 0 || (last == 2 && path[1] == ':');
     if (atRoot || ZipIsFolder({path, "", false})) return;
-    ZipMakeFolders({path.substr(0, last), "", false});
+    ZipMakeFolders({path.substr(0, last), "", false}, guard);
 }
 
 int RunReader(std::vector<std::string> arguments, ZIPLISTENER* listener,
@@ -274,7 +274,7 @@ int UNZIPPER::RunExtraction(const char* name, const char* folder)
     }
     std::string member = name;
     std::replace(member.begin(), member.end(), '\\', '/');
-    int result = ZipExtract(*source, *directory, {member}, folder, &decoder);
+    int result = ZipExtract(*source, *directory, {member}, folder, &decoder, guard);
     // The retry after a failure reads the archive afresh: a medium put back, a replaced file.
     if (result != ZIP_OK) Close();
     return result;
@@ -294,7 +294,7 @@ int UNZIPPER::Extract(const char* name, const char* folder, int* extracted)
     }
     // The copy step extracts every member into the same folder: look at its parents once.
     if (parentsChecked != folder) {
-        CreateParents(folder);
+        CreateParents(folder, guard);
         parentsChecked = folder;
     }
     bool extract = !Protected(name, folder) && AskAllows(name, folder);

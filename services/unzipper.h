@@ -56,6 +56,9 @@ public:
     // Whether the reader reported an error while listing (the members listed before it stay).
     bool ListingFailed() const { return listingError != 0; }
 
+    // Every change of the following extractions is told to guard first (none: written in place).
+    void SetGuard(ZIPGUARD* guard) { this->guard = guard; }
+
     // Lets go of the archive, which Extract keeps open (and the system locked against writing
     // and deleting) from its first call on; the next Extract opens it again.
     void Close();
@@ -78,4 +81,5 @@ private:
     // again for every member costs more than extracting many a small one.
     std::unique_ptr<ZIPFILEIN> source;
     std::shared_ptr<const ZIPDIRECTORY> directory;
+    ZIPGUARD* guard = nullptr;
 };

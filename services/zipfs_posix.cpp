@@ -151,7 +151,8 @@ ZIPFILEOUT::~ZIPFILEOUT()
     Remove();
 }
 
-bool ZIPFILEOUT::Create(const ZIPPATH& path)
+// The host build writes in place: the guard's journal belongs to the Windows installer.
+bool ZIPFILEOUT::Create(const ZIPPATH& path, ZIPGUARD*)
 {
     Path = path;
     Made = false;
@@ -211,7 +212,13 @@ void ZIPFILEOUT::Remove()
     unlink(Join(Path).c_str());
 }
 
-bool ZipMakeFolders(const ZIPPATH& path)
+ZIPOUTFAIL ZipLastOutputFailure(std::string* path)
+{
+    if (path) path->clear();
+    return ZIPOUTFAIL::NONE;
+}
+
+bool ZipMakeFolders(const ZIPPATH& path, ZIPGUARD*)
 {
     return MakeTree(Join(path));
 }

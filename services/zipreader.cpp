@@ -429,19 +429,20 @@ int DataStart(ZIPSOURCE& source, const ZIPMEMBER& member, uint64_t& start)
 
 // The file is created first and its folder only when that fails: most members go into a folder
 // that an earlier member made, and this costs them no look at the folder.
-bool CreateOutput(ZIPFILEOUT& file, const ZIPMEMBER& member, const ZIPPATH& path, int& result)
+bool CreateOutput(ZIPFILEOUT& file, const ZIPMEMBER& member, const ZIPPATH& path,
+                  ZIPGUARD* guard, int& result)
 {
     result = ZIP_OK;
-    if (file.Create(path)) return true;
+    if (file.Create(path, guard)) return true;
     size_t slash = path.Relative.rfind('/');
     if (slash != std::string::npos) {
         ZIPPATH parent{path.Folder, path.Relative.substr(0, slash), path.Utf8};
-        if (!ZipMakeFolders(parent)) {
+        if (!ZipMakeFolders(parent, guard)) {
             Report("error: %s: cannot create its folder\n", member.Name.c_str());
             result = ZIP_OUTPUTFAIL;
             return false;
         }
-        if (file.Create(path)) return true;
+        if (file.Create(path, guard)) return true;
     }
     Report("error: %s: cannot create the file\n", member.Name.c_str());
     result = ZIP_OUTPUTFAIL;
@@ -466,13 +467,13 @@ int DecodeMember(ZIPSOURCE& source, const ZIPMEMBER& member, uint64_t start, ZIP
 }
 
 int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
-                ZIPDECODER& decoder)
+                ZIPDECODER& decoder, ZIPGUARD* guard)
 {
     uint64_t start = 0;
     int result = DataStart(source, member, start);
     if (result != ZIP_OK) return result;
     ZIPFILEOUT file;
-    if (!CreateOutput(file, member, path, result)) return result;
+    if (!CreateOutput(file, member, path, guard, result)) return result;
     FILEOUTPUT output(file);
     result = DecodeMember(source, member, start, decoder, output);
     if (result != ZIP_OK) return result;  // the file's destructor removes the unfinished file
@@ -483,7 +484,7 @@ int ExtractFile(ZIPSOURCE& source, const ZIPMEMBER& member, const ZIPPATH& path,
 }
 
 int ExtractMember(ZIPSOURCE& source, const ZIPMEMBER& member, const std::string& folder,
-                  ZIPDECODER& decoder)
+                  ZIPDECODER& decoder, ZIPGUARD* guard)
 {
     if (member.Name.size() > ZIP_MAXNAME) {
         Report("error: member name longer than %lu bytes refused\n",
@@ -498,12 +499,12 @@ int ExtractMember(ZIPSOURCE& source, const ZIPMEMBER& member, const std::string&
     }
     ZIPPATH path{folder, relative, member.Utf8()};
     if (member.IsFolder()) {
-        if (ZipMakeFolders(path)) return ZIP_OK;
+        if (ZipMakeFolders(path, guard)) return ZIP_OK;
         Report("error: %s: cannot create the folder\n", member.Name.c_str());
         return ZIP_OUTPUTFAIL;
     }
     if (Skipped(member)) return ZIP_WARNING;
-    return ExtractFile(source, member, path, decoder);
+    return ExtractFile(source, member, path, decoder, guard);
 }
 
 int PrefixWarning(const ZIPDIRECTORY& directory)
@@ -737,14 +738,14 @@ int ZipList(const ZIPDIRECTORY& directory, ZIPLISTENER& listener)
 
 int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
                const std::vector<std::string>& names, const std::string& folder,
-               ZIPDECODER* decoder)
+               ZIPDECODER* decoder, ZIPGUARD* guard)
 {
     int result = ZIP_OK;
     try {
         std::optional<ZIPDECODER> ownDecoder;
         ZIPDECODER& members = decoder ? *decoder : ownDecoder.emplace();
         ZIPPATH target{folder, "", false};
-        if (!ZipIsFolder(target) && !ZipMakeFolders(target)) {
+        if (!ZipIsFolder(target) && !ZipMakeFolders(target, guard)) {
             Report("error: cannot create %s\n", folder.c_str());
             return ZIP_OUTPUTFAIL;
         }
@@ -756,11 +757,11 @@ int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
                 continue;
             }
             result = Worst(result, ExtractMember(source, directory.Members[found->second], folder,
-                                                 members));
+                                                 members, guard));
         }
         if (names.empty()) {
             for (const ZIPMEMBER& member : directory.Members) {
-                result = Worst(result, ExtractMember(source, member, folder, members));
+                result = Worst(result, ExtractMember(source, member, folder, members, guard));
             }
         }
     } catch (const std::bad_alloc&) {

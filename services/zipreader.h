@@ -94,10 +94,10 @@ int ZipOpenArchive(const std::string& path, ZIPFILEIN& file,
 // Hands every member to the listener in directory order (the prefix warning included).
 int ZipList(const ZIPDIRECTORY& directory, ZIPLISTENER& listener);
 // Extracts the named members, or all when names is empty, below folder, through decoder, or
-// through one of the call's own when it is null.
+// through one of the call's own when it is null; every change told to guard first, when given.
 int ZipExtract(ZIPSOURCE& source, const ZIPDIRECTORY& directory,
                const std::vector<std::string>& names, const std::string& folder,
-               ZIPDECODER* decoder = nullptr);
+               ZIPDECODER* decoder = nullptr, ZIPGUARD* guard = nullptr);
 
 // Reads a member as extraction would, its local header, its data decoded and its CRC, and writes
 // nothing: ZIP_OK, ZIP_WARNING for a member extraction would skip, or extraction's error.

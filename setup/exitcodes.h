@@ -16,8 +16,14 @@ enum SETUPEXIT {
     SETUPEXIT_CANCELLED = 14,
     // A switch with a value it cannot take (/GROUP:4, /DESKTOP:yes, -DIR without a folder).
     SETUPEXIT_BADSWITCH = 15,
+    // The installation folder's drive has too little free space for the product, or became full
+    // while the files were written (the installation was undone).
+    SETUPEXIT_DISKFULL = 16,
     // Another uninstaller of the same product is running.
     SETUPEXIT_UNINSTALLRUNNING = 20,
     // No uninstall entry for the key, or one without its installation folder.
     SETUPEXIT_NOENTRY = 21,
+    // Installed; files that another program held open are put in place at the next restart
+    // (the value deployment tools know as "restart required").
+    SETUPEXIT_RESTART = 3010,
 };

@@ -18,6 +18,7 @@
 #include "setup/quiet.h"
 #include "setup/relaunch.h"
 #include "setup/registration.h"
+#include "setup/rollback.h"
 #include "setup/script.h"
 #include "wizard/setupdialog.h"
 #include "wizard/uninstallentry.h"
@@ -340,10 +341,21 @@ int SetupMain()
 
     gProductTitle = AppName() + " " + ConfigText(gSetupConfig, "AppVersion");
 
-    STRING earlier = EarlierInstallFolder(ReadUninstallEntry(ConfigText(gSetupConfig, "IniKey")));
-    bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
-    gInstallDir = DefaultInstallDir(earlier, earlierExists, ConfigText(gSetupConfig, "InstallPath"),
-                                    ProgramFilesFolder());
+    auto chooseFolder = [] {
+        STRING iniKey = ConfigText(gSetupConfig, "IniKey");
+        STRING earlier = EarlierInstallFolder(ReadUninstallEntry(iniKey));
+        bool earlierExists = !earlier.IsEmpty() && FILENAME(earlier).IsDirectory();
+        gInstallDir = DefaultInstallDir(earlier, earlierExists,
+                                        ConfigText(gSetupConfig, "InstallPath"),
+                                        ProgramFilesFolder());
+        return earlier;
+    };
+    STRING earlier = chooseFolder();
+    // A run that was killed before its copy completed is undone before anything else; the
+    // uninstall entry it may have changed is then the earlier one again.
+    RollBackAtStart(earlier, gInstallDir);
+    if (UnfinishedCopyUndone())
+        chooseFolder();
     LOGIT("SETUP::SetupMain %s into %s\n", gProductTitle.Text(), gInstallDir.Text());
     if (RunWizard(steps) != 1)
         QuietFailure(SETUPEXIT_CANCELLED);

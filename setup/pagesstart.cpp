@@ -14,6 +14,7 @@
 #include "wizard/configkeys.h"
 #include "wizard/setupdialog.h"
 #include "wizard/uninstallentry.h"
+#include "setup/rollback.h"
 #include "setup/setupmain.h"
 #include "ui/datadialogitems.h"
 #include "ui/msgbox.h"
@@ -155,6 +156,11 @@ int StepWelcome(SETUPDIALOGBOX* wizard, DATADIALOG* page)
     page->AddItem(new RADIOITEM(IDC_WELCOME_NEW, &gInstallType, 0));
     page->AddItem(new RADIOITEM(IDC_WELCOME_SAME, &gInstallType, 1));
     page->AddItem(new RADIOITEM(IDC_WELCOME_UPDATE, &gInstallType, 2));
+    if (UnfinishedCopyUndone()) {
+        STRING undone = OSYS::GetStringFromResource(IDS_ROLLBACK_DONE);
+        undone.Replace("$PROGRAM", AppName().Buffer);
+        CONTROL(page->hWnd, IDC_WELCOME_ROLLBACK).SetText(undone);
+    }
     CONTROL(page->hWnd, IDC_WELCOME_SAME).Enable(sameOffered);
     CONTROL(page->hWnd, IDC_WELCOME_UPDATE).Enable(updateOffered);
 

@@ -9,6 +9,7 @@ namespace {
 
 bool gQuiet = false;
 int gExitCode = SETUPEXIT_OK;
+bool gRestartRequired = false;
 
 // The pages an unattended run passes, and what it answers on them.
 const char* const QUIETKEYS[][2] = {
@@ -89,6 +90,7 @@ void SetQuietRun(bool quiet)
 {
     gQuiet = quiet;
     gExitCode = SETUPEXIT_OK;
+    gRestartRequired = false;
 }
 
 void QuietFailure(int exitCode)
@@ -99,7 +101,19 @@ void QuietFailure(int exitCode)
     gExitCode = exitCode;
 }
 
-int QuietExitCode() { return gQuiet ? gExitCode : SETUPEXIT_OK; }
+void QuietRestartRequired()
+{
+    if (gQuiet && !gRestartRequired)
+        LOGIT("SETUP::Quiet a restart is required\n");
+    gRestartRequired = gQuiet;
+}
+
+int QuietExitCode()
+{
+    if (!gQuiet)
+        return SETUPEXIT_OK;
+    return gExitCode == SETUPEXIT_OK && gRestartRequired ? int(SETUPEXIT_RESTART) : gExitCode;
+}
 
 void SetupErrorBox(void* owner, const char* title, const char* text, int exitCode)
 {

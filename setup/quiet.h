@@ -18,7 +18,10 @@ void SetQuietRun(bool quiet);
 // A failure of an unattended run: the first one recorded becomes the exit code. Runs without
 // "/QUIET" record nothing.
 void QuietFailure(int exitCode);
-// The exit code of the run: the first failure recorded, else 0.
+// The installation completed, with files that take their place at the next restart: without a
+// failure the run ends with SETUPEXIT_RESTART.
+void QuietRestartRequired();
+// The exit code of the run: the first failure recorded, else 0 or SETUPEXIT_RESTART.
 int QuietExitCode();
 
 // An error box; in an unattended run the error is logged and ends the run with the exit code.

@@ -123,11 +123,9 @@ struct FILETYPE {
     }
 };
 
-} // namespace
-
-STRING RegisterFileTypes()
+// Every complete element of FileTypes, registered when dir is given; the keys, joined by "|".
+STRING ForEachFileType(const STRING* dir)
 {
-    STRING dir = InstallFolder() + "\\";
     STRING keys("");
     STRING iniKey = KeyText("IniKey");
     CLASSWRITER writer(ReadUninstallEntry(iniKey).UninstallFileTypes);
@@ -141,19 +139,34 @@ STRING RegisterFileTypes()
             continue;
         FILETYPE type(element);
         if (!type.Complete()) {
-            LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
+            if (dir)
+                LOGIT("SETUP::RegisterFileTypes incomplete element '%s' skipped\n", element.Text());
             continue;
         }
-        type.Register(dir, writer);
+        if (dir)
+            type.Register(*dir, writer);
         keys += type.extension + "|" + type.className + "|";
     }
     keys.Strip('R', "|");
-    if (!iniKey.IsEmpty() && !writer.Noted().empty()) {
+    if (dir && !iniKey.IsEmpty() && !writer.Noted().empty()) {
         UNINSTALLENTRY entry;
         entry.UninstallFileTypes = FormatClassKeyChanges(writer.Noted());
         WriteFileTypeValues(iniKey, entry);
     }
     return keys;
+}
+
+} // namespace
+
+STRING RegisterFileTypes()
+{
+    STRING dir = InstallFolder() + "\\";
+    return ForEachFileType(&dir);
+}
+
+STRING FileTypeKeys()
+{
+    return ForEachFileType(nullptr);
 }
 
 void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses)

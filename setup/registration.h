@@ -10,5 +10,8 @@
 // in pairs, joined by "|".
 STRING RegisterFileTypes();
 
+// The keys that RegisterFileTypes would write, in its form, without writing anything.
+STRING FileTypeKeys();
+
 // Writes the uninstall entry named by IniKey; without IniKey nothing is written.
 void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses);

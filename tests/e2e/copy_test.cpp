@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,7 +17,9 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/setupmain.h"
+#include "setup/journal.h"
 #include "wizard/uninstallentry.h"
+#include "tests/e2e/earlierversion.h"
 #include "tests/e2e/filelock.h"
 #include "tests/e2e/setuprun.h"
 #include "tests/e2e/wizardrun.h"
@@ -134,6 +139,33 @@ int MessageBoxes(DWORD process)
     return search.second;
 }
 
+// Writes filler until the drive has at most leave bytes free, or a write fails.
+void Fill(const fs::path& filler, uint64_t leave)
+{
+    HANDLE file = CreateFileW(filler.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<char> block(64 << 10, 'x');
+    for (;;) {
+        ULARGE_INTEGER free{};
+        GetDiskFreeSpaceExW(filler.parent_path().wstring().c_str(), &free, nullptr, nullptr);
+        if (free.QuadPart <= leave)
+            break;
+        DWORD size = DWORD(std::min<uint64_t>(block.size(), free.QuadPart - leave));
+        DWORD written = 0;
+        if (!WriteFile(file, block.data(), size, &written, nullptr) || written == 0)
+            break;
+    }
+    CloseHandle(file);
+}
+
+// The start of a message of the module, up to its first placeholder, as a box lays it out.
+std::string Opening(int id)
+{
+    std::string text = ModuleString("setupenglish.dll", id);
+    return Flat(text.substr(0, text.find('$')));
+}
+
 class CopyRun : public testing::Test {
 protected:
     void SetUp() override
@@ -199,6 +231,22 @@ protected:
         EXPECT_EQ(setup.Finish().exitCode, 0u);
     }
     std::string ServiceLog() const { return ReadText(install / "service.log"); }
+    // An earlier version of every file, with an uninstall entry of its own.
+    void EarlierVersion()
+    {
+        Preinstall();
+        MakeEarlierVersion(install);
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(UNINSTALLKEY) + ENTRY).c_str(),
+                                  0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const char* name : {"DisplayVersion", "UninstallFiles"})
+            RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("1.00"), 5);
+        std::string path = install.string();
+        RegSetValueExA(key, "UninstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       DWORD(path.size() + 1));
+        RegCloseKey(key);
+    }
     // A reinstallation up to the retry question for member, which the test holds open; the
     // wizard and the question.
     std::pair<HWND, HWND> RunToRetryQuestion(SETUPPROCESS& setup, const std::string& member)
@@ -416,6 +464,126 @@ TEST_F(CopyRun, AMissingArchiveIsNamedAndNothingIsInstalled)
 
     ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
     Leave(setup);
+}
+
+TEST_F(CopyRun, NoAfterADamagedMemberLeavesTheEarlierVersionAsItWas)
+{
+    Configure("AskOverwrite=\n");
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+    ZIPMEMBER damaged = DamageMiddleMember(folder / "setup.fil");
+    ASSERT_FALSE(damaged.Name.empty());
+
+    SETUPPROCESS setup(folder, "");
+    auto [wizard, box] = RunToRetryQuestion(setup, damaged.Name);
+    ASSERT_NE(box, nullptr);
+    ROBOT::PressButton(box, IDNO);
+    ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+    EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+    EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
+    EXPECT_EQ(FolderState(install), before);
+    EXPECT_EQ(EntryValues(), entry);
+    EXPECT_EQ(ClassDefault(".nkcopye2e"), "<nokey>");
+
+    ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+    Leave(setup);
+}
+
+TEST_F(CopyRun, ARunKilledWhileItExtractsIsUndoneByTheNextStart)
+{
+    Configure("AskOverwrite=\n");
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+    {
+        // The last member held open keeps the run in the middle of its extraction.
+        FILELOCK lock(install / "custom" / "company.ini");
+        SETUPPROCESS setup(folder, "");
+        auto [wizard, box] = RunToRetryQuestion(setup, "custom/company.ini");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(fs::exists(install / JOURNALNAME));
+        KillProcess(setup.Id());
+        setup.Finish();
+    }
+    EXPECT_NE(FolderState(install), before) << "the killed run changed the folder";
+
+    SETUPPROCESS again(folder, "");
+    HWND wizard = WaitForWizard(again.Id());
+    ASSERT_NE(wizard, nullptr);
+    std::string undone = Text(IDS_ROLLBACK_DONE);
+    undone.replace(undone.find("$PROGRAM"), 8, "Notekeeper");
+    EXPECT_EQ(ROBOT::GetText(GetDlgItem(CurrentPage(wizard), IDC_WELCOME_ROLLBACK)), undone);
+    EXPECT_EQ(FolderState(install), before);
+    EXPECT_EQ(EntryValues(), entry);
+    ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+    Leave(again);
+}
+
+// On a drive of 32 MB that tests/e2e/smalldrive.sh mounts: a full drive is refused before the
+// first file, and a drive that fills during the copy undoes it.
+TEST_F(CopyRun, SmallDriveIsCheckedAndAFullDiskIsUndone)
+{
+    const char* drive = getenv("OMBIX_SMALLDRIVE");
+    if (!drive)
+        GTEST_SKIP() << "needs the small drive that tests/e2e/smalldrive.sh mounts";
+    fs::path root = std::string(drive) + "\\";
+    install = root / "Notekeeper";
+    fs::path filler = root / "filler.bin";
+    Configure();
+    EarlierVersion();
+    std::map<std::string, std::string> before = FolderState(install);
+    std::map<std::string, std::string> entry = EntryValues();
+
+    Fill(filler, 1 << 20);
+    {
+        SETUPPROCESS setup(folder, "");
+        HWND wizard = ToCopyPage(setup);
+        ASSERT_NE(wizard, nullptr);
+        ROBOT::BOX error;
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &error, 30000));
+        EXPECT_EQ(Flat(error.text).rfind(Opening(IDS_ERR_DISKSPACE), 0), 0u) << error.text;
+        uint64_t need = 0;
+        for (const char* archive : {"setup.fil", "custom.fil"})
+            for (const ZIPMEMBER& member : Members(folder / archive))
+                need += member.Size;
+        char needed[32];
+        snprintf(needed, sizeof needed, "needs %.1f MB", double(need) / (1 << 20));
+        EXPECT_NE(error.text.find(needed), std::string::npos) << error.text;
+        ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+        EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+        EXPECT_FALSE(Enabled(wizard, IDC_NEXT));
+        EXPECT_EQ(FolderState(install), before);
+        ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+        Leave(setup);
+    }
+    fs::remove(filler);
+
+    {
+        SETUPPROCESS setup(folder, "");
+        HWND wizard = ToCopyPage(setup);
+        ASSERT_NE(wizard, nullptr);
+        // The space check has passed; the drive fills while the first question waits.
+        ROBOT::BOX question;
+        HWND box = WaitForQuestion(setup, IDS_OVERWRITE_TITLE, &question);
+        ASSERT_NE(box, nullptr);
+        Fill(filler, 0);
+        ROBOT::PressButton(box, IDYES);
+        ASSERT_TRUE(ROBOT::WaitGone(box, 30000));
+        ROBOT::BOX full;
+        ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDOK, &full, 60000));
+        EXPECT_EQ(Flat(full.text).rfind(Opening(IDS_ERR_DISKFULL), 0), 0u) << full.text;
+        ASSERT_TRUE(ROBOT::WaitEnabled(GetDlgItem(wizard, IDC_CANCEL), 30000));
+        EXPECT_TRUE(Enabled(wizard, IDC_BACK));
+        EXPECT_EQ(FolderState(install), before);
+        EXPECT_EQ(EntryValues(), entry);
+        ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL));
+        Leave(setup);
+    }
+    fs::remove(filler);
+    for (const auto& file : fs::recursive_directory_iterator(install))
+        SetFileAttributesW(file.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(install);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "services/zipfs.h"
 #include "services/zipreader.h"
 #include "setup/exitcodes.h"
+#include "tests/e2e/earlierversion.h"
 #include "tests/e2e/filelock.h"
 #include "tests/e2e/sampleinstall.h"
 #include "tests/e2e/setuprun.h"
@@ -65,23 +66,6 @@ std::vector<ZIPMEMBER> Members(const fs::path& archive)
     EXPECT_TRUE(file.Open(archive.string()));
     EXPECT_EQ(ZipReadDirectory(file, directory), ZIP_OK) << archive;
     return directory.Members;
-}
-
-// Turns the bits of one byte in the middle of a member's stored data.
-void DamageMember(const fs::path& archive, const ZIPMEMBER& member)
-{
-    std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
-    unsigned char lengths[4] = {};
-    f.seekg(std::streamoff(member.LocalOffset + 26));
-    f.read(reinterpret_cast<char*>(lengths), 4);
-    uint64_t data = member.LocalOffset + 30 + (lengths[0] | lengths[1] << 8) +
-                    (lengths[2] | lengths[3] << 8);
-    std::streamoff at = std::streamoff(data + member.CompressedSize / 2);
-    char byte = 0;
-    f.seekg(at);
-    f.get(byte);
-    f.seekp(at);
-    f.put(char(~byte));
 }
 
 bool KeyExists(HKEY root, const std::string& path)
@@ -341,12 +325,12 @@ TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
          SETUPEXIT_ARCHIVE, "readme.txt could not be extracted"},
         {"a bad switch", [](const fs::path&, const fs::path&) {}, "/GROUP:4",
          SETUPEXIT_BADSWITCH, "/GROUP:4"},
-        {"a file held open",
+        {"a folder that cannot be made",
          [](const fs::path&, const fs::path& f) {
-             fs::create_directories(f);
-             std::ofstream(f / "readme.txt") << "open elsewhere";
+             fs::create_directories(f.parent_path());
+             std::ofstream(f) << "a file where the folder would be";
          },
-         "", SETUPEXIT_WRITE, "readme.txt could not be extracted"},
+         "", SETUPEXIT_WRITE, "cannot be made"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +350,71 @@ TEST(UnattendedRun, AFailureEndsTheRunWithItsExitCodeAndRegistersNothing)
         std::string log = ReadText(LogFile(sample));
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
+}
+
+// The sample installed unattended below the scratch folder; the installation folder.
+fs::path InstalledQuietly(SAMPLEINSTALL& sample, const std::string& group)
+{
+    sample.Configure(group + sample.tag);
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    EXPECT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, 0u);
+    return folder;
+}
+
+// A reinstallation over an earlier version that fails in the middle: the earlier version stays
+// as it was, byte for byte, with its uninstall entry.
+TEST(UnattendedRun, AFailedReinstallationLeavesTheEarlierVersionAsItWas)
+{
+    SAMPLEINSTALL sample;
+    fs::path folder = InstalledQuietly(sample, "Notekeeper Quiet Rollback E2E");
+    MakeEarlierVersion(folder);
+    std::map<std::string, std::string> before = FolderState(folder);
+    std::map<std::string, std::string> entry = sample.Entry();
+    ASSERT_FALSE(DamageMiddleMember(sample.folder / "setup.fil").Name.empty());
+
+    std::vector<std::string> shown;
+    SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder), shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_ARCHIVE));
+    EXPECT_EQ(FolderState(folder), before);
+    EXPECT_EQ(sample.Entry(), entry);
+    EXPECT_NE(ReadText(LogFile(sample)).find("SETUP::RollBack undone"), std::string::npos);
+}
+
+// A file that another program holds open takes its place at the next restart; everything else
+// is installed, and the run says that a restart is required.
+TEST(UnattendedRun, AFileHeldOpenIsPutInPlaceAtTheNextRestart)
+{
+    SAMPLEINSTALL sample;
+    fs::path folder = InstalledQuietly(sample, "Notekeeper Quiet Restart E2E");
+    std::vector<std::string> shown;
+    std::string installed = ReadText(folder / "readme.txt");
+    std::ofstream(folder / "readme.txt", std::ios::trunc) << "open elsewhere";
+    FILELOCK lock(folder / "readme.txt");
+
+    SETUPRUN run = WatchedRun(sample.folder, Quiet(sample, folder), shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_RESTART));
+    std::string log = ReadText(LogFile(sample));
+    EXPECT_NE(log.find("readme.txt is in use: replaced at the next restart"), std::string::npos)
+        << log;
+    EXPECT_EQ(Value(sample.Entry(), "UninstallPath"), folder.string());
+    lock.Release();
+    EXPECT_EQ(ReadText(folder / "readme.txt"), "open elsewhere");
+
+    // Wine's restart of the prefix carries out the pending renames.
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    char command[] = "wineboot.exe -r";
+    ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(ReadText(folder / "readme.txt"), installed);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("readme.txt."), std::string::npos)
+            << entry.path() << " stayed";
 }
 
 std::string Lower(std::string text)
