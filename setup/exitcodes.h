@@ -20,4 +20,7 @@ enum SETUPEXIT {
     SETUPEXIT_UNINSTALLRUNNING = 20,
     // No uninstall entry for the key, or one without its installation folder.
     SETUPEXIT_NOENTRY = 21,
+    // Another installation or removal of the same product is running (Windows Installer's
+    // ERROR_INSTALL_ALREADY_RUNNING, which deployment tools know without being told).
+    SETUPEXIT_INPROGRESS = 1618,
 };

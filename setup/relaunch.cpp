@@ -8,6 +8,7 @@
 #include "base/filesys.h"
 #include "base/osys.h"
 #include "base/osysfile.h"
+#include "base/scopedhandle_win32.h"
 #include "base/sysinfo.h"
 #include "frame/ombix_win32.h"
 #include "log/platform.h"
@@ -18,13 +19,22 @@
 namespace {
 
 constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
+constexpr const char* INSTALLMUTEXPREFIX = "Ombix_Install_";
 // How long the relaunched copy waits for the first process to let go of the product's mutex.
 constexpr int MUTEXWAITMS = 5000;
 constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
 
-// The product's single-instance guard.
+// The product's single-instance guards.
 std::unique_ptr<MUTEXSEM> gUninstallMutex;
+std::unique_ptr<MUTEXSEM> gInstallMutex;
+
+// Whether another process holds the guard of that name.
+bool GuardTaken(const STRING& name)
+{
+    SCOPEDHANDLE mutex(OpenMutexA(SYNCHRONIZE, FALSE, name.Buffer));
+    return mutex.IsValid();
+}
 
 STRING Comparable(const STRING& path)
 {
@@ -143,9 +153,40 @@ bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& f
 
 } // namespace
 
+STRING KernelObjectName(const char* prefix, const STRING& appName)
+{
+    STRING name = STRING(prefix) + appName;
+    // A backslash would name a namespace, and the system takes no longer names.
+    if (name.Length() >= MAX_PATH)
+        name.SetLength(MAX_PATH - 1);
+    for (STRING_SIZE_T i = 0; i < name.Length(); ++i)
+        if (name.Buffer[i] == '\\' || static_cast<unsigned char>(name.Buffer[i]) < ' ')
+            name.Buffer[i] = '_';
+    return name;
+}
+
+bool TakeInstallMutex(const STRING& appName)
+{
+    STRING name = KernelObjectName(INSTALLMUTEXPREFIX, appName);
+    auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+    bool alone = GetLastError() != ERROR_ALREADY_EXISTS &&
+                 !GuardTaken(KernelObjectName(UNINSTALLMUTEXPREFIX, appName));
+    if (!alone) {
+        LOGIT("SETUP::SetupMain another installation or removal of %s runs\n", appName.Text());
+        return false;
+    }
+    gInstallMutex = std::move(mutex);
+    return true;
+}
+
+bool InstallationRunning(const STRING& appName)
+{
+    return GuardTaken(KernelObjectName(INSTALLMUTEXPREFIX, appName));
+}
+
 bool TakeUninstallMutex(bool wait)
 {
-    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
+    STRING name = KernelObjectName(UNINSTALLMUTEXPREFIX, gUninstallAppName);
     for (int waited = 0;; waited += MUTEXPOLLMS) {
         auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
         if (GetLastError() != ERROR_ALREADY_EXISTS) {

@@ -35,6 +35,9 @@ const VALUEFIELD VALUES[] = {
      COPYSTEP::LATER},
     {ENTRYVALUE::UNINSTALLDESKTOPFILES, &UNINSTALLENTRY::UninstallDesktopFiles, COPYSTEP::LATER},
     {ENTRYVALUE::VOKFILES, &UNINSTALLENTRY::VokFiles, COPYSTEP::LATER},
+    {ENTRYVALUE::INSTALLLOCATION, &UNINSTALLENTRY::InstallLocation, COPYSTEP::ALWAYS},
+    {ENTRYVALUE::INSTALLDATE, &UNINSTALLENTRY::InstallDate, COPYSTEP::ALWAYS},
+    {ENTRYVALUE::QUIETUNINSTALLSTRING, &UNINSTALLENTRY::QuietUninstallString, COPYSTEP::ALWAYS},
 };
 
 void WriteHeld(REGISTRY& key, const char* name, const STRING& value)
@@ -71,6 +74,10 @@ void WriteInstallValues(const STRING& key, const UNINSTALLENTRY& entry)
         else if (value.copyStep == COPYSTEP::WHENHELD)
             WriteHeld(registry, value.name, text);
     }
+    // Windows reads these as numbers; the product offers neither a change nor a repair.
+    registry.Write(ENTRYVALUE::ESTIMATEDSIZE, unsigned(entry.EstimatedSize));
+    registry.Write(ENTRYVALUE::NOMODIFY, 1);
+    registry.Write(ENTRYVALUE::NOREPAIR, 1);
 }
 
 void WriteShortcutValues(const STRING& key, const UNINSTALLENTRY& entry)
