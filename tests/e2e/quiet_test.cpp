@@ -504,16 +504,6 @@ DWORD NumberValue(const std::string& key, const char* name)
     return value;
 }
 
-std::string Today()
-{
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    char text[16];
-    snprintf(text, sizeof(text), "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth),
-             unsigned(now.wDay));
-    return text;
-}
-
 // Runs a command line as it stands (as a deployment tool runs the entry's command); its exit
 // code, or 0xFFFFFFFF when it did not start or end in time.
 DWORD RunCommandLine(std::string command)

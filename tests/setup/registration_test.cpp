@@ -70,16 +70,6 @@ VALUES Values(std::string key)
     return values;
 }
 
-std::string Today()
-{
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    char text[16];
-    snprintf(text, sizeof(text), "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth),
-             unsigned(now.wDay));
-    return text;
-}
-
 // The values that every entry ends with, for a product in C:\Apps\Notes whose files are not
 // there (0 KB).
 VALUES DeploymentValues(const std::string& command)
