@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Installation benchmark: the win64 setup.exe installing a generated product under Wine, from
-its start to the finish page, and with /QUIET from its start to its end, against zipread (the
-win64 build, same Wine prefix) extracting the same archive into an empty folder in the same run;
+"""Installation benchmark: the win64 setup.exe (the release build) installing a generated product
+under Wine, from its start to the finish page, and with /QUIET and /PASSIVE from its start to its
+end, against zipread (the same build, same Wine prefix) extracting the same archive into an empty folder in the same run;
 and the peak working set of setup.exe during each installation.
 
-usage: bench/setup_bench.py [--build build/win64] [--work DIR] [--out DIR] [--quick] [--repeat N]
+usage: bench/setup_bench.py [--build build/win64-release] [--work DIR] [--out DIR] [--quick] [--repeat N]
 
 The product: 15,000 files of 600 MB in nested folders, deflated (--quick: 1,500 files, 60 MB).
 setup.cfg passes every page by its "InstallSkip..." keys; the tests' hook library notes when the
@@ -160,16 +160,16 @@ def time_setup(build, env, dist, install):
     return seconds - driven * DRIVEMS / 1000.0, peak
 
 
-def time_quiet(build, env, dist, install):
-    """Seconds from the start of setup.exe /QUIET to its end, and the peak."""
+def time_quiet(build, env, dist, install, switch="/QUIET"):
+    """Seconds from the start of setup.exe /QUIET (or /PASSIVE) to its end, and the peak."""
     shutil.rmtree(install, ignore_errors=True)
     fragment = "/" + os.path.basename(dist) + "/setup.exe"
     start = time.monotonic()
-    program = wine(build, env, os.path.join(dist, "setup.exe"), "/QUIET")
+    program = wine(build, env, os.path.join(dist, "setup.exe"), switch)
     seconds, peak = wait_measuring(program, fragment, env, start)
     forget(build, env, install)
     if program.returncode != 0:
-        print("# setup.exe /QUIET exited with %d" % program.returncode)
+        print("# setup.exe %s exited with %d" % (switch, program.returncode))
         return None, peak
     return seconds, peak
 
@@ -200,7 +200,7 @@ def forget(build, env, install):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(TOP, "build", "win64"))
+    parser.add_argument("--build", default=os.path.join(TOP, "build", "win64-release"))
     parser.add_argument("--work", default=None)
     parser.add_argument("--out", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where both install to (memory: the disk's write-back of one run "
@@ -235,6 +235,7 @@ def main():
         zipreads, setups, peaks, zippeaks, quiets, quietpeaks = [], [], [], [], [], []
         copies = {(kind, baseline): [] for kind in ("new", "reinstall") for baseline in (0, 1)}
         copypeaks = []
+        passives = []
         for _ in range(repeat):
             # Baseline and journal alternate, each new installation followed by a
             # reinstallation over it.
@@ -260,6 +261,9 @@ def main():
             if seconds is not None:
                 quiets.append(seconds)
             quietpeaks.append(peak)
+            seconds, _ = time_quiet(build, env, quiet_dist, install, "/PASSIVE")
+            if seconds is not None:
+                passives.append(seconds)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         if args.out:
@@ -287,6 +291,10 @@ def main():
         print("setup_quiet_install: %.3f s" % min(quiets))
         print("ratio setup_quiet/zipread_install: %.2f" % (min(quiets) / min(zipreads)))
     print("setup_quiet_peak_working_set: %.1f MB" % max(quietpeaks))
+    if quiets and passives:
+        print("setup_passive_install: %.3f s" % min(passives))
+        # The progress window may cost at most 5% over the quiet run.
+        print("ratio setup_passive/setup_quiet_install: %.2f" % (min(passives) / min(quiets)))
 
 
 if __name__ == "__main__":

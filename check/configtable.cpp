@@ -44,6 +44,8 @@ const CONFIGKEY KEYS[] = {
     {"InstallSkipCopyComplete", F, 0, 0, 0, 1, NONE, 0, nullptr},
     {"UninstallIcon", T, 0, 0, 0, 0, CONFIGNAMES::ICON, INI, nullptr},
     {"UninstallEmail", T, 2, 2, 0, 0, NONE, INI, "address;host"},
+    {"Publisher", T, 0, 0, 0, 0, NONE, INI, nullptr},
+    {"PublisherUrl", T, 0, 0, 0, 0, NONE, INI, nullptr},
     {"StartmenuName", T, 0, 0, 0, 0, NONE, REQ, nullptr},
     {"StartmenuOpts", L, 2, 4, 0, 0, CONFIGNAMES::SHORTCUTS, 0, "name;target;arguments;icon"},
     {"StartmenuUninstall", F, 0, 0, 0, 1, NONE, INI, nullptr},

@@ -19,6 +19,8 @@ bool gLanguageModuleLoaded = false;
 
 namespace {
 
+UNATTENDED gUnattended = UNATTENDED::NO;
+
 bool EndsWithNoCase(const STRING& text, const char* ending)
 {
     STRING_SIZE_T n = STRING_SIZE_T(strlen(ending));
@@ -193,6 +195,10 @@ const char* LanguageModuleSuffix(int locale)
     default: return "english.dll";
     }
 }
+
+void SetUnattended(UNATTENDED mode) { gUnattended = mode; }
+
+UNATTENDED Unattended() { return gUnattended; }
 
 void SetApplication(const char* appName, const char* version)
 {

@@ -14,6 +14,11 @@ extern bool gLanguageModuleLoaded;
 
 using APPMAIN = int (*)(int argc, char** argv, char** envp);
 
+// How a run meets its user. An unattended run never waits for anyone: QUIET shows no window at
+// all, PASSIVE only a window with the progress. Neither shows a box of the frame: each is logged
+// and takes its documented default.
+enum class UNATTENDED { NO = 0, QUIET = 1, PASSIVE = 2 };
+
 namespace OMBIXAPP {
 
 constexpr int MAXARGS = 256;
@@ -29,6 +34,9 @@ const char* LanguageModuleSuffix(int locale);
 void SetApplication(const char* appName, const char* version);
 bool Init(const char* programPath, const char* appName, const char* version);
 int Run(void* instance, APPMAIN appMain);
+// Set by the program before Init, which may have a box to show.
+void SetUnattended(UNATTENDED mode);
+UNATTENDED Unattended();
 void Shutdown(int result);
 
 }  // namespace OMBIXAPP

@@ -131,13 +131,18 @@ void Report(MINIDUMPWRITEDUMP writer, EXCEPTION_POINTERS* pointers, const STRING
     STRING path = CRASHREPORT::DumpFileName(folder, tag, user, kind.name);
     const char* fileName = path.Buffer + folder.Length() + 1;
 
-    if (!OMBIXAPP::LogActive() && !AskUser(tag, fileName, folder))
+    // An unattended run takes the question's default: the dump asked for by the switch is
+    // written, as with the log open, and no browser window follows.
+    bool unattended = OMBIXAPP::Unattended() != UNATTENDED::NO;
+    if (unattended)
+        LOGIT("OMBIXAPP::WriteDumpToFileHandler unattended: the dump is written unasked\n");
+    if (!OMBIXAPP::LogActive() && !unattended && !AskUser(tag, fileName, folder))
         return;
     if (!WriteDump(writer, path, kind.flags, pointers))
         return;
     Compress(path);
     LOGIT("OMBIXAPP::WriteDumpToFileHandler dump file written (%s)\n", path.Buffer);
-    if (onDesktop)
+    if (onDesktop && !unattended)
         CRASHREPORT::gOpenReportForm(CRASHREPORT::ReportAddress(fileName).Buffer);
 }
 

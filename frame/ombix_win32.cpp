@@ -110,9 +110,15 @@ bool Init(const char* programPath, const char* appName, const char* version)
             gLocale = 9;
             continue;
         }
-        STRING text;
-        text.Format("DLL not found:\r%s", path.Buffer);
-        MessageBoxA(nullptr, text.Buffer, "Ombix Application", MB_OK | MB_ICONERROR);
+        // Nobody is there to read a box in an unattended run: the log and the exit code tell.
+        if (Unattended() != UNATTENDED::NO) {
+            LOGIT("OMBIXAPP::Init language module missing: %s not found, exit code 99\n",
+                  path.Buffer);
+        } else {
+            STRING text;
+            text.Format("DLL not found:\r%s", path.Buffer);
+            MessageBoxA(nullptr, text.Buffer, "Ombix Application", MB_OK | MB_ICONERROR);
+        }
         Shutdown(99);
         ExitProcess(99);
     }

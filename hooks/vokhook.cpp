@@ -186,6 +186,15 @@ void RemoveOlderProgramGroup(const STRING& group)
     OSYS::DeleteTree(group, "*", false);
 }
 
+// In an unattended run the hook takes its documented default instead of asking: logged, true.
+bool UnattendedDefault(const char* outcome)
+{
+    if (SetupUnattended() == 0)
+        return false;
+    LOGIT("SETUP::VokHook unattended run: %s\n", outcome);
+    return true;
+}
+
 } // namespace
 
 void KeepHookStart(int language, HASH* config)
@@ -236,6 +245,8 @@ bool AskTransfer(HWND owner)
     // translation with another "%" in it cannot read beyond the one argument.
     STRING question = OSYS::GetStringFromResource(IDS_TRANSFER_QUESTION);
     question.Replace("%s", gPrevHomePath.Text());
+    if (UnattendedDefault("the earlier settings are not carried over"))
+        return false;
     // Asked from the copy's worker too: the box belongs to the wizard's thread.
     return OnWizardThread([&] {
         return int(YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_SETUP_CAPTION).Text(),
@@ -384,6 +395,8 @@ void OfferDataRemoval(HWND owner, int removeAll, const char* key)
                       OSYS::GetStringFromResource(IDS_REMOVEDATA_CONFIRM2);
     question.Replace("$PROGRAM", "VOK");
     question.Replace("$DIR", folder.Text());
+    if (UnattendedDefault("the data folder is kept"))
+        return;
     // Asked from the removal's worker: the box belongs to the wizard's thread.
     bool remove = OnWizardThread([&] {
         return int(YesNoMsgBox(owner, OSYS::GetStringFromResource(IDS_UNINSTALL_CAPTION).Text(),
@@ -395,6 +408,9 @@ void OfferDataRemoval(HWND owner, int removeAll, const char* key)
 
 void StartProduct()
 {
+    // Nobody is there to use it, and a deployment tool waits for setup.exe alone.
+    if (UnattendedDefault("the product is not started"))
+        return;
     STRING program = gInstallDir + "\\vok.exe";
     // The shell would answer a missing program with a box of its own, after the final one.
     if (!FILENAME(program).IsFile()) {

@@ -26,4 +26,7 @@ enum SETUPEXIT {
     // Installed; files that another program held open are put in place at the next restart
     // (the value deployment tools know as "restart required").
     SETUPEXIT_RESTART = 3010,
+    // Another installation or removal of the same product is running (Windows Installer's
+    // ERROR_INSTALL_ALREADY_RUNNING, which deployment tools know without being told).
+    SETUPEXIT_INPROGRESS = 1618,
 };

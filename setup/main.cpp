@@ -137,6 +137,14 @@ STRING EarlierInstallFolder(const UNINSTALLENTRY& entry)
     return STRING(entry.UninstallPath.Buffer);
 }
 
+// A passive run's wizard shows the product's name beside the work's progress.
+void SetUnattendedWizard(SETUPDIALOGBOX& wizard, const STRING& productName)
+{
+    wizard.SetUnattended(QuietRun());
+    if (PassiveRun())
+        wizard.SetPassive(productName);
+}
+
 // The caption names the product where the module's text names the maker's stand-in.
 void NameProductInCaption(SETUPDIALOGBOX& wizard)
 {
@@ -177,7 +185,7 @@ int RunWizard(STEP (&steps)[SETUPSTEPCOUNT])
     SETUPDIALOGBOX wizard(OSYS::GetStringFromResource(IDS_SETUP_CAPTION),
                           OSYS::GetStringFromResource(IDS_LEAVE_SETUP), 0, -1);
     NameProductInCaption(wizard);
-    wizard.SetUnattended(QuietRun());
+    SetUnattendedWizard(wizard, AppName());
     wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
 
@@ -229,7 +237,7 @@ void ChooseUninstallHook()
 int RunUninstallWizard(STEP (&steps)[UNINSTALLSTEPCOUNT], const STRING& caption)
 {
     SETUPDIALOGBOX wizard(caption, OSYS::GetStringFromResource(IDS_LEAVE_UNINSTALL), -1, -1);
-    wizard.SetUnattended(QuietRun());
+    SetUnattendedWizard(wizard, gUninstallAppName);
     ChosenHook().UninstallStart(wizard.FrameWindow(), gUninstallKey.Buffer);
     wizard.SetHook(&ChosenHook());
     int result = wizard.RunSteps(steps, STEPFINISH);
@@ -281,6 +289,12 @@ int RunUninstall(const char* programPath)
         SetupErrorBox(nullptr, MISSINGTITLE, MISSINGTEXT, SETUPEXIT_NOENTRY);
         return QuietExitCode();
     }
+    // An interactive removal goes on as it always did; a deployment tool learns to try later.
+    if (!final && QuietRun() && InstallationRunning(gUninstallAppName)) {
+        LOGIT("SETUP::RunUninstall an installation of %s runs\n", gUninstallAppName.Text());
+        QuietFailure(SETUPEXIT_INPROGRESS);
+        return QuietExitCode();
+    }
     STRING question = OSYS::GetStringFromResource(IDS_UNINST_QUESTION);
     question.Replace("$PROGRAM", gUninstallAppName.Buffer);
     STRING program(programPath);
@@ -325,6 +339,11 @@ int SetupMain()
         SetupError(IDS_ERR_NOCONFIG, SETUPEXIT_NOCONFIG);
         return QuietExitCode();
     }
+    // An interactive run goes on as it always did: the user sees the other run.
+    if (!TakeInstallMutex(ConfigText(gSetupConfig, "AppName", "")) && QuietRun()) {
+        QuietFailure(SETUPEXIT_INPROGRESS);
+        return QuietExitCode();
+    }
     if (!RequiredComponentsPresent() || !ActiveSyncPresent())
         return QuietExitCode();
     ChooseProductHook();
@@ -365,6 +384,8 @@ int SetupMain()
 int AppMain(int argc, char** argv, char**)
 {
     const char* self = argc > 0 ? argv[0] : "";
+    // Before the language module: a missing one must not show its box in an unattended run.
+    BeginQuietRun();
     OMBIXAPP::Init(self, "setup", "1.00");
     if (TestArg("AUTODIR"))
         OSYS::SetCurrentDirectory(FILENAME(self).GetPath().Text());
@@ -374,7 +395,6 @@ int AppMain(int argc, char** argv, char**)
         STRING report = TestArgValue("CHECK") ? GetArgValue("CHECK") : STRING();
         return RunCheck(".", report.HasBuffer() ? report.Buffer : "");
     }
-    BeginQuietRun();
 
     // Only the distribution's own, by its full path.
     STRING hookPath = FILENAME(self).GetPath() + "\\SETUPHOOK.dll";

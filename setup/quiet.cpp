@@ -7,7 +7,6 @@
 
 namespace {
 
-bool gQuiet = false;
 int gExitCode = SETUPEXIT_OK;
 bool gRestartRequired = false;
 
@@ -76,26 +75,33 @@ bool FolderSwitch(const STRING& startDir, STRING& folder)
 
 void BeginQuietRun()
 {
-    SetQuietRun(TestArg("QUIET"));
-    if (!gQuiet)
+    SetUnattendedRun(TestArg("QUIET")     ? UNATTENDED::QUIET
+                     : TestArg("PASSIVE") ? UNATTENDED::PASSIVE
+                                          : UNATTENDED::NO);
+    if (!QuietRun())
         return;
-    LOGIT("SETUP::Quiet unattended run: no window, safe answers, exit codes\n");
+    LOGIT("SETUP::Quiet unattended run: %s, safe answers, exit codes\n",
+          PassiveRun() ? "a progress window only" : "no window");
     SetMsgBoxAnswer(QuietAnswer, nullptr);
     SetAssertObserver(QuietAssertion, nullptr);
 }
 
-bool QuietRun() { return gQuiet; }
+bool QuietRun() { return OMBIXAPP::Unattended() != UNATTENDED::NO; }
 
-void SetQuietRun(bool quiet)
+bool PassiveRun() { return OMBIXAPP::Unattended() == UNATTENDED::PASSIVE; }
+
+void SetQuietRun(bool quiet) { SetUnattendedRun(quiet ? UNATTENDED::QUIET : UNATTENDED::NO); }
+
+void SetUnattendedRun(UNATTENDED mode)
 {
-    gQuiet = quiet;
+    OMBIXAPP::SetUnattended(mode);
     gExitCode = SETUPEXIT_OK;
     gRestartRequired = false;
 }
 
 void QuietFailure(int exitCode)
 {
-    if (!gQuiet || gExitCode != SETUPEXIT_OK)
+    if (!QuietRun() || gExitCode != SETUPEXIT_OK)
         return;
     LOGIT("SETUP::Quiet the run ends with exit code %d\n", exitCode);
     gExitCode = exitCode;
@@ -103,14 +109,14 @@ void QuietFailure(int exitCode)
 
 void QuietRestartRequired()
 {
-    if (gQuiet && !gRestartRequired)
+    if (QuietRun() && !gRestartRequired)
         LOGIT("SETUP::Quiet a restart is required\n");
-    gRestartRequired = gQuiet;
+    gRestartRequired = QuietRun();
 }
 
 int QuietExitCode()
 {
-    if (!gQuiet)
+    if (!QuietRun())
         return SETUPEXIT_OK;
     return gExitCode == SETUPEXIT_OK && gRestartRequired ? int(SETUPEXIT_RESTART) : gExitCode;
 }
@@ -125,16 +131,19 @@ bool PurgeRequested() { return TestArg("PURGE"); }
 
 STRING UnattendedSwitches()
 {
-    if (!gQuiet)
+    if (!QuietRun())
         return STRING("");
-    return STRING(PurgeRequested() ? " /QUIET /PURGE" : " /QUIET");
+    STRING switches(PassiveRun() ? " /PASSIVE" : " /QUIET");
+    if (PurgeRequested())
+        switches += " /PURGE";
+    return switches;
 }
 
 bool ApplyInstallSwitches(HASH& config, const STRING& startDir)
 {
     static const char* const GROUPS[] = {"1", "2", "3"};
     static const char* const DESKTOP[] = {"0", "1"};
-    if (gQuiet)
+    if (QuietRun())
         for (const auto& key : QUIETKEYS)
             config[key[0]] = STRING(key[1]);
     STRING folder, group, desktop;

@@ -2,18 +2,24 @@
 // Unattended runs for administrators: "/QUIET" installs or removes without any window. Every
 // page passes as if its "InstallSkip..." key were set, every question gets its safe answer, and
 // every error that would show a box is logged and becomes the run's exit code (setup/exitcodes.h).
+// "/PASSIVE" runs the same way and shows only a small window with the progress.
 
 #include "base/hash.h"
 #include "base/strings.h"
+#include "frame/approot.h"
 #include "setup/exitcodes.h"
 
-// Reads "/QUIET" once. In an unattended run no box and no assertion box is shown from then on:
-// each is logged (assertions also in "assert.log"); a question is answered No, a notice OK.
+// Reads "/QUIET" and "/PASSIVE" once (the quiet one wins), before the language module is loaded.
+// In an unattended run no box and no assertion box is shown from then on: each is logged
+// (assertions also in "assert.log"); a question is answered No, a notice OK.
 void BeginQuietRun();
-// Whether this run is unattended.
+// Whether this run is unattended, quiet or passive.
 bool QuietRun();
+// Whether this unattended run shows its progress.
+bool PassiveRun();
 // Sets the state as BeginQuietRun would, without touching the boxes.
 void SetQuietRun(bool quiet);
+void SetUnattendedRun(UNATTENDED mode);
 
 // A failure of an unattended run: the first one recorded becomes the exit code. Runs without
 // "/QUIET" record nothing.

@@ -1,5 +1,6 @@
 #include "setup/registration.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -123,6 +124,42 @@ struct FILETYPE {
     }
 };
 
+// A key of setup.cfg, or the value the entry had before the key existed.
+STRING KeyTextOr(const char* key, const char* fallback)
+{
+    STRING value = KeyText(key);
+    return value.IsEmpty() ? STRING(fallback) : value;
+}
+
+// Today, as Windows' list of programs shows the day of installation.
+STRING InstallDate()
+{
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    STRING date;
+    date.Format("%04u%02u%02u", unsigned(today.wYear), unsigned(today.wMonth), unsigned(today.wDay));
+    return date;
+}
+
+// The size of the installed files in KB, rounded up: the list as the entry records it.
+DWORD InstalledKilobytes(const STRING& folder, const STRING& installedFiles)
+{
+    uint64_t bytes = 0;
+    for (int i = 0;; ++i) {
+        STRING name = installedFiles.Token(i, "|");
+        if (!name.HasBuffer())
+            break;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        STRING path = folder + "\\" + name;
+        if (name.IsEmpty() || !GetFileAttributesExA(path.Buffer, GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        bytes += uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    }
+    uint64_t kilobytes = (bytes + 1023) / 1024;
+    return kilobytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : DWORD(kilobytes);
+}
+
 // Every complete element of FileTypes, registered when dir is given; the keys, joined by "|".
 STRING ForEachFileType(const STRING* dir)
 {
@@ -182,8 +219,8 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
     STRING icon = KeyText("UninstallIcon");
     if (!icon.IsEmpty())
         entry.DisplayIcon = folder + "\\" + icon;
-    entry.Publisher = PUBLISHER;
-    entry.URLInfoAbout = URLINFOABOUT;
+    entry.Publisher = KeyTextOr("Publisher", PUBLISHER);
+    entry.URLInfoAbout = KeyTextOr("PublisherUrl", URLINFOABOUT);
     entry.AppName = AppName();
     entry.Version = KeyText("AppVersion");
     entry.UninstallString = "\"" + folder + "\\Setup.exe\" -remove \"" + iniKey + "\"";
@@ -196,6 +233,10 @@ void WriteUninstallEntry(const STRING& installedFiles, const STRING& rootClasses
     STRING email = KeyText("UninstallEmail");
     if (ConfigPresent(gSetupConfig, "UninstallEmail") && email.Find(";"))
         entry.UninstallEmail = email;
+    entry.InstallLocation = folder;
+    entry.InstallDate = InstallDate();
+    entry.QuietUninstallString = entry.UninstallString + " /QUIET";
+    entry.EstimatedSize = InstalledKilobytes(folder, installedFiles);
     WriteInstallValues(iniKey, entry);
     LOGIT("SETUP::WriteUninstallEntry %s written\n", iniKey.Text());
 }

@@ -25,24 +25,22 @@
 namespace {
 
 constexpr const char* UNINSTALLMUTEXPREFIX = "Ombix_Uninstall_";
+constexpr const char* INSTALLMUTEXPREFIX = "Ombix_Install_";
 // How long the relaunched copy waits for the first process to let go of the product's mutex.
 constexpr int MUTEXWAITMS = 5000;
 constexpr int MUTEXPOLLMS = 100;
 constexpr int NAMEATTEMPTS = 1000;
 constexpr const char* SYSTEMSID = "S-1-5-18";
 
-// The product's single-instance guard.
+// The product's single-instance guards.
 SCOPEDHANDLE gUninstallMutex;
+std::unique_ptr<MUTEXSEM> gInstallMutex;
 
-// The guard's name: a kernel object's name holds no "\\" (it would name a namespace) and is at
-// most MAX_PATH long.
-STRING UninstallMutexName()
+// Whether another process holds the guard of that name.
+bool GuardTaken(const STRING& name)
 {
-    STRING name = STRING(UNINSTALLMUTEXPREFIX) + gUninstallAppName;
-    name.Replace("\\", "_");
-    if (name.Length() >= MAX_PATH)
-        name.SetLength(MAX_PATH - 1);
-    return name;
+    SCOPEDHANDLE mutex(OpenMutexA(SYNCHRONIZE, FALSE, name.Buffer));
+    return mutex.IsValid();
 }
 
 STRING Comparable(const STRING& path)
@@ -299,9 +297,40 @@ bool RunCopyAndWait(const STRING& copy, const STRING& arguments, const STRING& f
 
 } // namespace
 
+STRING KernelObjectName(const char* prefix, const STRING& appName)
+{
+    STRING name = STRING(prefix) + appName;
+    // A backslash would name a namespace, and the system takes no longer names.
+    if (name.Length() >= MAX_PATH)
+        name.SetLength(MAX_PATH - 1);
+    for (STRING_SIZE_T i = 0; i < name.Length(); ++i)
+        if (name.Buffer[i] == '\\' || static_cast<unsigned char>(name.Buffer[i]) < ' ')
+            name.Buffer[i] = '_';
+    return name;
+}
+
+bool TakeInstallMutex(const STRING& appName)
+{
+    STRING name = KernelObjectName(INSTALLMUTEXPREFIX, appName);
+    auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+    bool alone = GetLastError() != ERROR_ALREADY_EXISTS &&
+                 !GuardTaken(KernelObjectName(UNINSTALLMUTEXPREFIX, appName));
+    if (!alone) {
+        LOGIT("SETUP::SetupMain another installation or removal of %s runs\n", appName.Text());
+        return false;
+    }
+    gInstallMutex = std::move(mutex);
+    return true;
+}
+
+bool InstallationRunning(const STRING& appName)
+{
+    return GuardTaken(KernelObjectName(INSTALLMUTEXPREFIX, appName));
+}
+
 bool TakeUninstallMutex(bool wait)
 {
-    STRING name = UninstallMutexName();
+    STRING name = KernelObjectName(UNINSTALLMUTEXPREFIX, gUninstallAppName);
     for (int waited = 0;; waited += MUTEXPOLLMS) {
         SCOPEDHANDLE mutex(CreateMutexA(nullptr, FALSE, name.Buffer));
         DWORD error = GetLastError();

@@ -3,7 +3,7 @@
 // a new folder of its own below TEMP and runs the removal from there, so that nothing keeps the
 // installation folder busy. A folder of its own, because a program with administrator rights
 // that starts from the shared TEMP folder loads any library lying there ("SETUPHOOK.dll" first).
-// And the guard that lets one uninstaller of a product run at a time.
+// And the guards that let one installation and one uninstaller of a product run at a time.
 
 #include "base/strings.h"
 
@@ -14,6 +14,16 @@ constexpr const char* RELAUNCHFOLDERPREFIX = "OmbixUninstall-";
 // the process ends or hands it over to its copy. True when this process is the product's only
 // uninstaller now; with wait, a guard that is still taken is tried again for a few seconds.
 bool TakeUninstallMutex(bool wait);
+
+// The name of a kernel object for a product: the prefix and the AppName, every character that
+// such a name cannot hold (a backslash, a control character) replaced by "_", at most MAX_PATH - 1
+// characters.
+STRING KernelObjectName(const char* prefix, const STRING& appName);
+// Takes the installation's guard (a named mutex for the AppName), held until the process ends.
+// False when another installation of the product holds it or a removal of it runs.
+bool TakeInstallMutex(const STRING& appName);
+// Whether an installation of the product holds its guard.
+bool InstallationRunning(const STRING& appName);
 
 // Copies the program and the "setup*.dll" files of gUninstallPath into a new folder below temp
 // (the system's own TEMP when the program runs as SYSTEM)

@@ -56,6 +56,14 @@ public:
     // as a user would click only on a page that has settled.
     void SetUnattended(bool unattended) { Unattended = unattended; }
     bool IsUnattended() const { return Unattended; }
+    // A passive wizard is unattended as well, but its worker pages show their progress in a
+    // small window of their own, with this text (the product's name) and the wizard's caption.
+    void SetPassive(const STRING& text)
+    {
+        Unattended = true;
+        ProgressText = text;
+    }
+    const STRING& PassiveText() const { return ProgressText; }
     // The worker page whose worker's messages the frame hands on; nullptr when none runs.
     void SetWorkerPage(WORKERPAGE* page) { WorkerPage = page; }
 
@@ -80,6 +88,7 @@ private:
     STRING LeaveQuestion;
     SETUPHOOK* pStepHook = nullptr;
     bool Unattended = false;
+    STRING ProgressText;
     WORKERPAGE* WorkerPage = nullptr;
     STRING CancelText;
     HLINE3D BannerLine;

@@ -1,6 +1,7 @@
 #include "wizard/setuphook.h"
 
 #include "log/ombix.h"
+#include "frame/approot.h"
 
 SETUPHOOKPROC fpSetupHook = SetupHookDefault;
 NEWSETUPHOOKPROC fpNewSetupHook = NewSetupHookDummy;
@@ -207,4 +208,9 @@ int WINAPI NewSetupHookDummy(int event, int value, INT_PTR, INT_PTR, INT_PTR, IN
 int CallSetupHook(int event, const char* text)
 {
     return fpSetupHook ? fpSetupHook(event, text) : 0;
+}
+
+int SetupUnattended()
+{
+    return int(OMBIXAPP::Unattended());
 }

@@ -134,5 +134,13 @@ void ChooseHook(SETUPHOOK* hook);
 int WINAPI SetupHookDefault(int event, const char* text);
 int WINAPI NewSetupHookDummy(int event, int value, INT_PTR a3, INT_PTR a4, INT_PTR a5, INT_PTR a6);
 
+// Whether a user is there to answer: 0 yes, 1 an unattended run without any window ("/QUIET"), 2
+// an unattended run that shows only its progress ("/PASSIVE"). An unattended run must not wait
+// for anyone: a hook then shows no window, answers its own questions with its documented
+// defaults and starts no program for the user. setup.exe exports it under this plain name, so
+// that a hook library asks with GetProcAddress(GetModuleHandle(NULL), "SetupUnattended") (the C
+// calling convention, no arguments); the built-in hooks call it directly.
+extern "C" __declspec(dllexport) int SetupUnattended();
+
 // Sends an old-style event while fpSetupHook is set; its answer, 0 without an entry.
 int CallSetupHook(int event, const char* text);

@@ -40,6 +40,9 @@ const VALUEFIELD VALUES[] = {
     {ENTRYVALUE::UNINSTALLDESKTOPFILES, &UNINSTALLENTRY::UninstallDesktopFiles, COPYSTEP::LATER},
     {ENTRYVALUE::VOKFILES, &UNINSTALLENTRY::VokFiles, COPYSTEP::LATER},
     {ENTRYVALUE::UNINSTALLFILETYPES, &UNINSTALLENTRY::UninstallFileTypes, COPYSTEP::LATER},
+    {ENTRYVALUE::INSTALLLOCATION, &UNINSTALLENTRY::InstallLocation, COPYSTEP::ALWAYS},
+    {ENTRYVALUE::INSTALLDATE, &UNINSTALLENTRY::InstallDate, COPYSTEP::ALWAYS},
+    {ENTRYVALUE::QUIETUNINSTALLSTRING, &UNINSTALLENTRY::QuietUninstallString, COPYSTEP::ALWAYS},
 };
 
 const char ESCAPED[] = "%|;";
@@ -114,6 +117,10 @@ void WriteInstallValues(const STRING& key, const UNINSTALLENTRY& entry)
         else if (value.copyStep == COPYSTEP::WHENHELD)
             WriteHeld(registry, value.name, text);
     }
+    // Windows reads these as numbers; the product offers neither a change nor a repair.
+    registry.Write(ENTRYVALUE::ESTIMATEDSIZE, unsigned(entry.EstimatedSize));
+    registry.Write(ENTRYVALUE::NOMODIFY, 1);
+    registry.Write(ENTRYVALUE::NOREPAIR, 1);
 }
 
 void WriteShortcutValues(const STRING& key, const UNINSTALLENTRY& entry)

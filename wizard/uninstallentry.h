@@ -33,6 +33,13 @@ constexpr const char* UNINSTALLSTARTMENUFILES = "UninstallStartmenuFiles";
 constexpr const char* UNINSTALLDESKTOPFILES = "UninstallDesktopFiles";
 constexpr const char* UNINSTALLFILETYPES = "UninstallFileTypes";
 constexpr const char* VOKFILES = "%VOKFILES%";
+// What Apps & features and the deployment tools read besides.
+constexpr const char* INSTALLLOCATION = "InstallLocation";
+constexpr const char* INSTALLDATE = "InstallDate";
+constexpr const char* QUIETUNINSTALLSTRING = "QuietUninstallString";
+constexpr const char* ESTIMATEDSIZE = "EstimatedSize";
+constexpr const char* NOMODIFY = "NoModify";
+constexpr const char* NOREPAIR = "NoRepair";
 } // namespace ENTRYVALUE
 
 // One field per value, named after it. A value that the entry does not hold is a STRING without
@@ -50,6 +57,11 @@ struct UNINSTALLENTRY {
     // What the file types' registration did below HKEY_CLASSES_ROOT (FormatClassKeyChanges); an
     // entry of an earlier version has none.
     STRING UninstallFileTypes;
+    // What the copy step writes for Apps & features and the deployment tools, after the values
+    // above: the folder, the day (yyyymmdd), the entry's command with "/QUIET", and the size of
+    // the installed files in KB (a number, as are NoModify and NoRepair, always 1).
+    STRING InstallLocation, InstallDate, QuietUninstallString;
+    DWORD EstimatedSize = 0;
     // The bytes that the system's read of "UninstallPath" reports, a terminating zero counted;
     // 0 when it is absent.
     DWORD UninstallPathBytes = 0;
@@ -61,7 +73,8 @@ UNINSTALLENTRY ReadUninstallEntry(const STRING& key);
 
 // The copy step's values, in this order: DisplayName, DisplayVersion, DisplayIcon, Publisher,
 // URLInfoAbout, AppName, Version, UninstallString, UninstallFiles, UninstallPath,
-// UninstallRootClasses, UninstallProtect, UninstallFirewall, UninstallEmail. DisplayIcon,
+// UninstallRootClasses, UninstallProtect, UninstallFirewall, UninstallEmail, InstallLocation,
+// InstallDate, QuietUninstallString, EstimatedSize, NoModify, NoRepair. DisplayIcon,
 // UninstallFirewall and UninstallEmail only when the record holds them, the others always (a
 // field without buffer as an empty text). The entry is created when it is missing; values of
 // an earlier installation that this one does not write stay.

@@ -1,10 +1,13 @@
 #include "wizard/workerpage.h"
 
+#include <memory>
+
 #include "base/osys.h"
 #include "frame/approot.h"
 #include "lang/langids.h"
 #include "log/ombix.h"
 #include "ui/wincontrols.h"
+#include "wizard/progresswindow.h"
 
 namespace {
 
@@ -92,8 +95,11 @@ unsigned WORKERPAGE::WorkerMain(void* self)
 
 void WORKERPAGE::OnMessage(UINT message, WPARAM wParam)
 {
-    if (message == WMU_WORKPROGRESS && ProgressBar) {
-        ProgressBar->SetPos(int(wParam));
+    if (message == WMU_WORKPROGRESS) {
+        if (ProgressBar)
+            ProgressBar->SetPos(int(wParam));
+        if (ProgressWindow)
+            ProgressWindow->SetPos(int(wParam));
     } else if (message == WMU_WORKQUESTION) {
         std::unique_lock<std::mutex> hold(Link.Lock);
         if (!Link.Pending)
@@ -137,6 +143,11 @@ int WORKERPAGE::Run(const WORKFUNC& work, const ENDFUNC& end)
     for (int id : {IDC_BACK, IDC_NEXT, IDC_CANCEL})
         Wizard.Control(id).Enable(false);
 
+    std::unique_ptr<PROGRESSWINDOW> window;
+    if (Wizard.PassiveText().HasBuffer())
+        window = std::make_unique<PROGRESSWINDOW>(Wizard.GetText(), Wizard.PassiveText());
+    ProgressWindow = window.get();
+
     gRunningLink = &Link;
     Wizard.SetWorkerPage(this);
     SCOPEDTHREAD worker(OSYS::CreateThread(WorkerMain, this));
@@ -155,6 +166,7 @@ int WORKERPAGE::Run(const WORKFUNC& work, const ENDFUNC& end)
         static_cast<void>(OSYS::WaitThread(worker, -1));
     Wizard.SetWorkerPage(nullptr);
     gRunningLink = nullptr;
+    ProgressWindow = nullptr;
     SetFocus(Wizard.FrameWindow());
     return code;
 }

@@ -13,6 +13,7 @@
 #include "wizard/setupdialog.h"
 
 class PROGRESSBAR;
+class PROGRESSWINDOW;
 
 // The worker's side of a worker page.
 class WORKERLINK {
@@ -79,6 +80,8 @@ private:
 
     SETUPDIALOGBOX& Wizard;
     PROGRESSBAR* ProgressBar = nullptr;
+    // A passive run's window, while the work runs.
+    PROGRESSWINDOW* ProgressWindow = nullptr;
     WORKERLINK Link;
     const WORKFUNC* Work = nullptr;
     const ENDFUNC* End = nullptr;

@@ -313,8 +313,16 @@ TEST_F(CopyRun, NewInstallationOfTheSample)
          ".nkcopye2e|Ombix.CopyE2E.Note|.nkcopye2t|Ombix.CopyE2E.Template"},
         {"UninstallProtect", "dictionaries/user.dic|options/*.cfg"},
         {"UninstallFirewall", "notekeeper.exe"},
+        {"InstallLocation", dirname},
+        {"InstallDate", Today()},
+        {"QuietUninstallString", "\"" + dirname + "\\Setup.exe\" -remove \"" + ENTRY + "\" /QUIET"},
+        {"NoModify", "1"},
+        {"NoRepair", "1"},
     };
-    EXPECT_EQ(EntryValues(), expected);
+    // The size against the files is looked at by the unattended runs' test.
+    std::map<std::string, std::string> values = EntryValues();
+    EXPECT_EQ(values.erase("EstimatedSize"), 1u);
+    EXPECT_EQ(values, expected);
 
     const std::pair<const char*, std::string> types[] = {
         {".nkcopye2e", "Ombix.CopyE2E.Note"},

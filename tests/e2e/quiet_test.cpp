@@ -201,11 +201,20 @@ TEST(UnattendedRun, TheWatchSeesTheBoxOfAnInteractiveRun)
     EXPECT_EQ(Joined(shown), "#32770 '" + run.boxes[0].title + "'\n");
 }
 
-// The start-menu page's choices as /GROUP and /DESKTOP give them.
+// The start-menu page's choices as /GROUP and /DESKTOP give them, and the run's switch.
 struct STARTMENUCHOICE {
     int group;
     bool desktop;
+    bool passive = false;
 };
+
+// What a watcher of the display sees of a passive run: its progress window alone.
+std::string ProgressWindowOnly(int captionId, const std::string& product)
+{
+    std::string caption = ModuleString("setupenglish.dll", captionId);
+    Replace(caption, "Ombix", product);
+    return "OmbixWinClassProgress '" + caption + "'\n";
+}
 
 class UnattendedInstallation : public testing::TestWithParam<STARTMENUCHOICE> {};
 
@@ -231,12 +240,13 @@ TEST_P(UnattendedInstallation, MakesWithoutAnyWindowWhatTheWizardMakes)
     quiet.Configure("Notekeeper Quiet E2E" + quiet.tag);
     fs::path folder = fs::path(quiet.dir.Path()) / "Apps" / "Notekeeper";
     std::vector<std::string> shown;
-    SETUPRUN run = WatchedRun(quiet.folder, Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
-                                                              " /DESKTOP:" +
-                                                              std::to_string(choice.desktop)),
-                              shown);
+    std::string arguments = Quiet(quiet, folder, "/GROUP:" + std::to_string(choice.group) +
+                                                     " /DESKTOP:" + std::to_string(choice.desktop));
+    if (choice.passive)
+        Replace(arguments, "/QUIET", "/PASSIVE");
+    SETUPRUN run = WatchedRun(quiet.folder, arguments, shown);
     EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
-    EXPECT_EQ(Joined(shown), "");
+    EXPECT_EQ(Joined(shown), choice.passive ? ProgressWindowOnly(IDS_SETUP_CAPTION, "Notekeeper") : "");
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_FALSE(fs::exists(quiet.install)) << "the folder of the switch, not the default";
     EXPECT_EQ(Made(quiet, folder, firewall), wizardMade);
@@ -245,9 +255,11 @@ TEST_P(UnattendedInstallation, MakesWithoutAnyWindowWhatTheWizardMakes)
 
 INSTANTIATE_TEST_SUITE_P(StartMenu, UnattendedInstallation,
                          testing::Values(STARTMENUCHOICE{1, true}, STARTMENUCHOICE{2, false},
-                                         STARTMENUCHOICE{3, true}),
+                                         STARTMENUCHOICE{3, true},
+                                         STARTMENUCHOICE{2, true, true}),
                          [](const testing::TestParamInfo<STARTMENUCHOICE>& info) {
-                             return "group" + std::to_string(info.param.group) +
+                             return std::string(info.param.passive ? "passive" : "") + "group" +
+                                    std::to_string(info.param.group) +
                                     (info.param.desktop ? "desktop" : "");
                          });
 
@@ -501,6 +513,20 @@ TEST_F(UnattendedRemoval, ReturnsOnceTheRemovalIsDoneAndKeepsWhatTheWizardKeeps)
                                                        "running-setupenglish.dll"));
 }
 
+TEST_F(UnattendedRemoval, APassiveRemovalShowsOnlyItsProgressAndRemovesAsTheQuietOne)
+{
+    std::vector<std::string> shown;
+    SETUPRUN run = Remove("/PASSIVE", shown);
+    EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(shown), ProgressWindowOnly(IDS_UNINSTALL_CAPTION, "Notekeeper"));
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_THAT(UNINSTALLRUN::FilesBelow(sample.install),
+                testing::UnorderedElementsAre("dictionaries/", "dictionaries/user.dic", "notes/",
+                                              "notes/mine.nkn", "service.log"));
+    EXPECT_EQ(Joined(Registered(sample)), "");
+    EXPECT_TRUE(OwnExceptions().empty());
+}
+
 TEST_F(UnattendedRemoval, PurgeRemovesEverythingWithoutAQuestion)
 {
     std::vector<std::string> shown;
@@ -607,6 +633,151 @@ TEST_F(UnattendedRemoval, AnotherUninstallerOrNoEntryEndsWithItsExitCode)
     EXPECT_TRUE(CopyFolders().empty());
     EXPECT_TRUE(fs::exists(sample.install / "notekeeper.exe")) << "nothing was removed";
     EXPECT_FALSE(sample.Entry().empty());
+}
+
+// ---- what deployment tools rely on ----
+
+DWORD NumberValue(const std::string& key, const char* name)
+{
+    DWORD value = 0xFFFFFFFF, size = sizeof(value), type = 0;
+    HKEY opened;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return value;
+    if (RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD)
+        value = 0xFFFFFFFF;
+    RegCloseKey(opened);
+    return value;
+}
+
+// Runs a command line as it stands (as a deployment tool runs the entry's command); its exit
+// code, or 0xFFFFFFFF when it did not start or end in time.
+DWORD RunCommandLine(std::string command)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return 0xFFFFFFFF;
+    DWORD exitCode = 0xFFFFFFFF;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    else
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+TEST(DeploymentTools, TheEntryTellsWhatAppsAndFeaturesShowsAndItsQuietCommandRemoves)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper Deploy E2E" + sample.tag,
+                     "Publisher=Notekeeper Makers\nPublisherUrl=https://notekeeper.example/\n");
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    std::vector<std::string> shown;
+    ASSERT_EQ(WatchedRun(sample.folder, Quiet(sample, folder), shown).exitCode, DWORD(SETUPEXIT_OK));
+    std::map<std::string, std::string> entry = sample.Entry();
+    EXPECT_EQ(Value(entry, "Publisher"), "Notekeeper Makers");
+    EXPECT_EQ(Value(entry, "URLInfoAbout"), "https://notekeeper.example/");
+    EXPECT_EQ(Value(entry, "InstallLocation"), folder.string());
+    EXPECT_EQ(Value(entry, "InstallDate"), Today());
+    EXPECT_EQ(Value(entry, "QuietUninstallString"), Value(entry, "UninstallString") + " /QUIET");
+    std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + sample.key;
+    EXPECT_EQ(NumberValue(key, "NoModify"), 1u);
+    EXPECT_EQ(NumberValue(key, "NoRepair"), 1u);
+    uintmax_t bytes = 0;
+    for (const auto& file : fs::recursive_directory_iterator(folder))
+        if (file.is_regular_file())
+            bytes += file.file_size();
+    double kilobytes = double(bytes) / 1024;
+    EXPECT_NEAR(double(NumberValue(key, "EstimatedSize")), kilobytes, kilobytes / 100);
+
+    UNINSTALLRUN::PRIVATETEMP temp(fs::path(sample.dir.Path()) / "temp");
+    WINDOWWATCH watch(0);
+    EXPECT_EQ(RunCommandLine(Value(entry, "QuietUninstallString")), DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Joined(watch.Seen()), "");
+    EXPECT_EQ(Joined(Registered(sample)), "");
+    EXPECT_FALSE(fs::exists(folder / "notekeeper.exe"));
+}
+
+TEST(DeploymentTools, OfTwoInstallationsStartedTogetherTheSecondEndsWith1618)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper Twice E2E" + sample.tag);
+    fs::path folder = fs::path(sample.dir.Path()) / "Apps" / "Notekeeper";
+    fs::path secondLog = fs::path(sample.dir.Path()) / "second.log";
+    SETUPPROCESS first(sample.folder, Quiet(sample, folder));
+    // The second starts once the first holds the product's guard, as it would a moment later.
+    bool held = false;
+    for (int waited = 0; waited < 300 && !held; ++waited) {
+        HANDLE guard = OpenMutexA(SYNCHRONIZE, FALSE, "Ombix_Install_Notekeeper");
+        held = guard != nullptr;
+        if (guard)
+            CloseHandle(guard);
+        else
+            Sleep(100);
+    }
+    ASSERT_TRUE(held);
+    std::vector<std::string> shown;
+    SETUPRUN second = WatchedRun(sample.folder, "/QUIET \"/DIR:" + folder.string() +
+                                                     "Second\" \"/LOGIT:" + secondLog.string() + "\"",
+                                 shown);
+    EXPECT_EQ(second.exitCode, DWORD(SETUPEXIT_INPROGRESS));
+    EXPECT_EQ(Joined(shown), "");
+    std::string log = ReadText(secondLog);
+    EXPECT_NE(log.find("another installation or removal of Notekeeper runs"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("SETUP::SetupMain Notekeeper"), std::string::npos) << "no wizard";
+    EXPECT_FALSE(fs::exists(folder.string() + "Second"));
+
+    EXPECT_EQ(first.Finish().exitCode, DWORD(SETUPEXIT_OK));
+    EXPECT_EQ(Value(sample.Entry(), "UninstallPath"), folder.string());
+    EXPECT_TRUE(fs::exists(folder / "notekeeper.exe"));
+}
+
+TEST(DeploymentTools, WithoutLanguageModulesAQuietRunEndsWith99AndALogLine)
+{
+    SAMPLEINSTALL sample;
+    sample.Configure("Notekeeper No Module E2E" + sample.tag);
+    for (const char* module : {"setupenglish.dll", "setupgerman.dll"})
+        fs::remove(sample.folder / module);
+    std::vector<std::string> shown;
+    SETUPRUN run = WatchedRun(sample.folder, "/QUIET \"/LOGIT:" + LogFile(sample).string() + "\"",
+                              shown);
+    EXPECT_EQ(run.exitCode, 99u);
+    EXPECT_EQ(Joined(shown), "");
+    EXPECT_TRUE(run.boxes.empty());
+    std::string log = ReadText(LogFile(sample));
+    EXPECT_NE(log.find("language module missing: "), std::string::npos) << log;
+    EXPECT_NE(log.find("setupenglish.dll not found, exit code 99"), std::string::npos) << log;
+    EXPECT_EQ(Joined(Registered(sample)), "");
+}
+
+// A hook library asks setup.exe whether anyone is there; the test hook writes down the answer.
+TEST(DeploymentTools, AHookLibraryLearnsThatTheRunIsUnattended)
+{
+    const struct {
+        const char* switches;
+        const char* answer;
+    } cases[] = {{"/QUIET", "1"}, {"/PASSIVE", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        SAMPLEINSTALL sample;
+        sample.Configure("Notekeeper Hook E2E" + sample.tag);
+        fs::copy_file(BinDir() / "testhook.dll", sample.folder / "SETUPHOOK.dll");
+        // Without its archive the run ends right after the hook has been told the configuration.
+        fs::remove(sample.folder / "setup.fil");
+        fs::path answer = fs::path(sample.dir.Path()) / "unattended.txt";
+        SetEnvironmentVariableA("OMBIX_HOOKUNATTENDED", answer.string().c_str());
+        std::vector<std::string> shown;
+        SETUPRUN run = WatchedRun(sample.folder, c.switches, shown, {"error==FALSE"});
+        SetEnvironmentVariableA("OMBIX_HOOKUNATTENDED", nullptr);
+        EXPECT_EQ(run.exitCode, DWORD(SETUPEXIT_ARCHIVE));
+        EXPECT_EQ(ReadText(answer), c.answer);
+    }
 }
 
 } // namespace

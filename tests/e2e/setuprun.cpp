@@ -409,10 +409,13 @@ std::map<std::string, std::string> RegistryValues(HKEY root, const std::string& 
         DWORD nameSize = sizeof(name);
         std::string data(1 << 16, '\0');
         DWORD dataSize = DWORD(data.size());
-        if (RegEnumValueA(opened, i, name, &nameSize, nullptr, nullptr,
+        DWORD type = 0;
+        if (RegEnumValueA(opened, i, name, &nameSize, nullptr, &type,
                           reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
             break;
-        values[name] = data.c_str();
+        values[name] = type == REG_DWORD
+                           ? std::to_string(*reinterpret_cast<const DWORD*>(data.data()))
+                           : std::string(data.c_str());
     }
     RegCloseKey(opened);
     return values;

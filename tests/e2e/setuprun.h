@@ -82,7 +82,8 @@ void MakeDistribution(const std::filesystem::path& folder);
 SETUPRUN RunSetup(const std::filesystem::path& folder, const std::string& arguments,
                   int answer = IDOK, std::initializer_list<const char*> expectedAssertions = {});
 std::string ReadText(const std::filesystem::path& file);
-// The text values of a registry key by name (empty when the key cannot be opened).
+// The text values of a registry key by name, numbers (REG_DWORD) in decimal (empty when the key
+// cannot be opened).
 std::map<std::string, std::string> RegistryValues(HKEY root, const std::string& key);
 // A text of a language module, read the way the program reads it.
 std::string ModuleString(const char* module, int id);

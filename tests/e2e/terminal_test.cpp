@@ -239,6 +239,23 @@ TEST_F(TerminalInstall, Version4TakesTheEarlierSettingsAtTheEndOfTheCopy)
     EXPECT_FALSE(fs::exists(install / "vok-started.txt")) << "nor does it start the product";
 }
 
+// An unattended installation: the hook takes its defaults and the product is not started.
+TEST_F(TerminalInstall, AQuietInstallationDoesNotStartTheProduct)
+{
+    fs::path log = fs::path(dir.Path()) / "quiet.log";
+    SETUPRUN run = RunSetup(folder, "/QUIET \"/LOGIT:" + log.string() + "\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+    ASSERT_TRUE(fs::exists(install / "vok.exe"));
+    // Long enough for a started program to have noted its start.
+    Sleep(2000);
+    EXPECT_FALSE(fs::exists(install / "vok-started.txt"));
+    std::string logged = ReadText(log);
+    EXPECT_NE(logged.find("unattended run: the product is not started"), std::string::npos);
+    EXPECT_NE(logged.find("unattended run: the earlier settings are not carried over"),
+              std::string::npos);
+}
+
 // ---- removal ----
 
 struct BOXSEARCH {

@@ -37,6 +37,26 @@ int Result()
     return value ? atoi(value) : 1;
 }
 
+// With OMBIX_HOOKUNATTENDED naming a file: what setup.exe answers a hook that asks whether the
+// run is unattended, as a product's library would ask.
+void RecordUnattended()
+{
+    const char* path = getenv("OMBIX_HOOKUNATTENDED");
+    if (!path)
+        return;
+    using ASK = int (*)();
+    auto ask = reinterpret_cast<ASK>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "SetupUnattended")));
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return;
+    if (ask)
+        fprintf(f, "%d", ask());
+    else
+        fprintf(f, "no SetupUnattended");
+    fclose(f);
+}
+
 struct DRIVE {
     HWND wizard, page;
     int step, delayMs;
@@ -117,6 +137,8 @@ __declspec(dllexport) int WINAPI NewSetupHook(int event, int value, INT_PTR a3, 
             Record("CommandLine %s\n", GetCommandLineA());
     } else {
         Record("NewSetupHook %d %d %s\n", event, value, a6 ? "table" : "0");
+        if (event == 1)
+            RecordUnattended();
     }
     return Result();
 }

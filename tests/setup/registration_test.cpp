@@ -42,7 +42,7 @@ std::string Default(const std::string& key)
     return rc == ERROR_SUCCESS ? std::string(data) : "<novalue>";
 }
 
-// Every value of the key; each must be a string.
+// Every value of the key; each must be a string, or a number ("#" and its digits).
 VALUES Values(std::string key)
 {
     VALUES values;
@@ -60,11 +60,26 @@ VALUES Values(std::string key)
         if (RegEnumValueA(handle, i, name, &nameSize, nullptr, &type,
                           reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
             break;
-        EXPECT_EQ(type, DWORD(REG_SZ)) << name;
-        values[name] = data.c_str();
+        EXPECT_TRUE(type == REG_SZ || type == REG_DWORD) << name;
+        if (type == REG_DWORD)
+            values[name] = "#" + std::to_string(*reinterpret_cast<const DWORD*>(data.data()));
+        else
+            values[name] = data.c_str();
     }
     RegCloseKey(handle);
     return values;
+}
+
+// The values that every entry ends with, for a product in C:\Apps\Notes whose files are not
+// there (0 KB).
+VALUES DeploymentValues(const std::string& command)
+{
+    return {{"InstallLocation", "C:\\Apps\\Notes"},
+            {"InstallDate", Today()},
+            {"QuietUninstallString", command + " /QUIET"},
+            {"EstimatedSize", "#0"},
+            {"NoModify", "#1"},
+            {"NoRepair", "#1"}};
 }
 
 // The names of the values written while it lives, in the order of writing, from the log.
@@ -176,7 +191,8 @@ TEST_F(Registration, UninstallEntryEveryValueInItsOrder)
                                         "URLInfoAbout", "AppName", "Version", "UninstallString",
                                         "UninstallFiles", "UninstallPath", "UninstallRootClasses",
                                         "UninstallProtect", "UninstallFirewall",
-                                        "UninstallEmail"}));
+                                        "UninstallEmail", "InstallLocation", "InstallDate",
+                                        "QuietUninstallString"}));
     VALUES expected = {
         {"DisplayName", "Notes Group"},
         {"DisplayVersion", "2.10"},
@@ -193,6 +209,9 @@ TEST_F(Registration, UninstallEntryEveryValueInItsOrder)
         {"UninstallFirewall", "notes.exe"},
         {"UninstallEmail", "support@example.com;setup@example.com"},
     };
+    VALUES deployment =
+        DeploymentValues(std::string("\"C:\\Apps\\Notes\\Setup.exe\" -remove \"") + ENTRY + "\"");
+    expected.insert(deployment.begin(), deployment.end());
     EXPECT_EQ(Values(EntryPath()), expected);
 }
 
@@ -214,7 +233,10 @@ TEST_F(Registration, UninstallEntryConditionsAndMissingKeys)
                     {"UninstallPath", "C:\\Apps\\Notes"},
                     {"UninstallRootClasses", ""},
                     {"UninstallProtect", ""}});
-        all.insert(extra.begin(), extra.end());
+        VALUES deployment = DeploymentValues(command);
+        all.insert(deployment.begin(), deployment.end());
+        for (const auto& [name, value] : extra)
+            all[name] = value;
         return all;
     };
     const CASE cases[] = {
@@ -224,6 +246,10 @@ TEST_F(Registration, UninstallEntryConditionsAndMissingKeys)
         // An empty AddToFirewall is still present; a receiver without sender is no mail.
         {"AddToFirewall=\n", with({{"UninstallFirewall", ""}})},
         {"UninstallEmail=support@example.com\n", with({})},
+        // The maker's own name and address; empty keys keep the defaults.
+        {"Publisher=Notes Makers\nPublisherUrl=https://notes.example/\n",
+         with({{"Publisher", "Notes Makers"}, {"URLInfoAbout", "https://notes.example/"}})},
+        {"Publisher=\nPublisherUrl=\n", with({})},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.config);

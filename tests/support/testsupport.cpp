@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -39,6 +40,14 @@ std::string ConfigValue(const std::string& text)
 std::string Flat(std::string text)
 {
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    std::strftime(text, sizeof(text), "%Y%m%d", std::localtime(&now));
     return text;
 }
 

@@ -35,6 +35,9 @@ std::string ConfigValue(const std::string& text);
 // A text without its line breaks: a message box may lay a long text out in lines of its own.
 std::string Flat(std::string text);
 
+// Today by the local clock, as "yyyymmdd".
+std::string Today();
+
 // A fresh, empty folder below the system's temporary folder, removed with its content.
 class SCRATCHDIR {
 public:

@@ -7,16 +7,18 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "log/win32api.h"
 
 namespace {
 
-// A value as the registry gives it back: its type and its text.
+// A value as the registry gives it back: its type and its text, or its number.
 struct RAWVALUE {
     DWORD type;
     std::string text;
+    DWORD number;
 };
 
 std::string KeyPath(const char* key)
@@ -52,7 +54,9 @@ std::map<std::string, RAWVALUE> RawValues(const char* key)
         DWORD type = 0;
         RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                          &size);
-        values[name] = RAWVALUE{type, data.c_str()};
+        DWORD number = 0;
+        memcpy(&number, data.data(), sizeof(number));
+        values[name] = RAWVALUE{type, data.c_str(), number};
     }
     RegCloseKey(handle);
     return values;
@@ -93,13 +97,22 @@ const FIELDCASE FIELDS[] = {
     {"UninstallStartmenuFiles", &UNINSTALLENTRY::UninstallStartmenuFiles, "Notes|Site"},
     {"UninstallDesktopFiles", &UNINSTALLENTRY::UninstallDesktopFiles, "Notes"},
     {"%VOKFILES%", &UNINSTALLENTRY::VokFiles, "%APPDATA%\\VOK6"},
+    {"InstallLocation", &UNINSTALLENTRY::InstallLocation, "C:\\Apps\\Notes"},
+    {"InstallDate", &UNINSTALLENTRY::InstallDate, "20261213"},
+    {"QuietUninstallString", &UNINSTALLENTRY::QuietUninstallString,
+     "\"C:\\Apps\\Notes\\Setup.exe\" -remove \"Notes\" /QUIET"},
 };
+
+// The numbers the copy step writes besides: the size in KB, and the two flags.
+const std::pair<const char*, DWORD> NUMBERS[] = {
+    {"EstimatedSize", 1234}, {"NoModify", 1}, {"NoRepair", 1}};
 
 TEST_F(UninstallEntryTest, FullRecordReadsBackFieldByField)
 {
     UNINSTALLENTRY written;
     for (const FIELDCASE& c : FIELDS)
         written.*c.field = c.text;
+    written.EstimatedSize = 1234;
     // The hook writes only into an entry that the copy step made.
     WriteHookValues(KEY, written);
     EXPECT_FALSE(KeyExists(KEY));
@@ -108,7 +121,13 @@ TEST_F(UninstallEntryTest, FullRecordReadsBackFieldByField)
     WriteHookValues(KEY, written);
 
     std::map<std::string, RAWVALUE> raw = RawValues(KEY);
-    EXPECT_EQ(raw.size(), std::size(FIELDS));
+    EXPECT_EQ(raw.size(), std::size(FIELDS) + std::size(NUMBERS));
+    for (const auto& [name, number] : NUMBERS) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(raw.count(name), 1u);
+        EXPECT_EQ(raw[name].type, DWORD(REG_DWORD));
+        EXPECT_EQ(raw[name].number, number);
+    }
     UNINSTALLENTRY read = ReadUninstallEntry(KEY);
     for (const FIELDCASE& c : FIELDS) {
         SCOPED_TRACE(c.name);
