@@ -34,7 +34,7 @@ constexpr const char* SYSTEMSID = "S-1-5-18";
 
 // The product's single-instance guards.
 SCOPEDHANDLE gUninstallMutex;
-std::unique_ptr<MUTEXSEM> gInstallMutex;
+SCOPEDHANDLE gInstallMutex;
 
 // Whether another process holds the guard of that name.
 bool GuardTaken(const STRING& name)
@@ -312,7 +312,7 @@ STRING KernelObjectName(const char* prefix, const STRING& appName)
 bool TakeInstallMutex(const STRING& appName)
 {
     STRING name = KernelObjectName(INSTALLMUTEXPREFIX, appName);
-    auto mutex = std::make_unique<MUTEXSEM>(false, name.Buffer);
+    SCOPEDHANDLE mutex(CreateMutexA(nullptr, FALSE, name.Buffer));
     bool alone = GetLastError() != ERROR_ALREADY_EXISTS &&
                  !GuardTaken(KernelObjectName(UNINSTALLMUTEXPREFIX, appName));
     if (!alone) {
