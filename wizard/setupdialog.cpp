@@ -355,14 +355,6 @@ INT_PTR SETUPDIALOGBOX::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     bool leaving = message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL);
     if (leaving && !Control(IDC_CANCEL).IsEnabled())
         return 1;
-    // A click queued before its button was disabled (a second click on Next that started the
-    // copy, or that reaches the licence page) must not move the wizard. Only the end of a worker
-    // page moves past a Next it left disabled.
-    int command = message == WM_COMMAND ? LOWORD(wParam) : 0;
-    bool navigation = command == IDC_NEXT || command == IDC_BACK;
-    bool pageMoves = WorkerPage && WorkerPage->Ended();
-    if (navigation && !Control(command).IsEnabled() && !pageMoves)
-        return 1;
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         CONTROL next = Control(IDC_NEXT);
         // Enter must not pass a Next that the page has disabled or that the last step hides.

@@ -70,8 +70,6 @@ public:
 
     // The wizard's thread: the messages the worker posted to the frame.
     void OnMessage(UINT message, WPARAM wParam);
-    // The work is done and the page's end has run: its move is on its way.
-    bool Ended() const { return Done; }
 
 private:
     static unsigned WorkerMain(void* self);
