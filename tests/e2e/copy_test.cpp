@@ -313,6 +313,7 @@ TEST_F(CopyRun, NewInstallationOfTheSample)
          ".nkcopye2e|Ombix.CopyE2E.Note|.nkcopye2t|Ombix.CopyE2E.Template"},
         {"UninstallProtect", "dictionaries/user.dic|options/*.cfg"},
         {"UninstallFirewall", "notekeeper.exe"},
+        {"UninstallFileTypes", "+.nkcopye2e|+Ombix.CopyE2E.Note|+.nkcopye2t|+Ombix.CopyE2E.Template"},
         {"InstallLocation", dirname},
         {"InstallDate", Today()},
         {"QuietUninstallString", "\"" + dirname + "\\Setup.exe\" -remove \"" + ENTRY + "\" /QUIET"},

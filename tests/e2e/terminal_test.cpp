@@ -222,12 +222,15 @@ TEST_F(TerminalInstall, Version4TakesTheEarlierSettingsAtTheEndOfTheCopy)
     SETUPPROCESS setup(folder, "");
     HWND wizard = WaitForWizard(setup.Id());
     ASSERT_NE(wizard, nullptr);
-    NextUntil(wizard, IDD_DIR);
+    HWND folderPage = NextUntil(wizard, IDD_DIR);
     ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_NEXT)));
     ROBOT::BOX question;
     ASSERT_TRUE(ROBOT::AnswerBox(setup.Id(), IDYES, &question, 30000));
     EXPECT_NE(question.text.find(earlier.string()), std::string::npos) << question.text;
     ROBOT::WaitGone(question.window);
+    // The next click belongs to the copy page: one that reached the folder page as it ended
+    // would land on the copy page's disabled Next, which Wine passes on.
+    WaitForPageAfter(wizard, folderPage);
     NextUntil(wizard, IDD_FINISH);
     ASSERT_TRUE(ROBOT::Click(GetDlgItem(wizard, IDC_CANCEL)));
     EXPECT_EQ(setup.Finish().exitCode, 0u);
