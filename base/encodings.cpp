@@ -3,6 +3,17 @@
 
 #include <cstring>
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 namespace {
 
 constexpr const char* SOURCE = "strings";
@@ -17,24 +28,13 @@ constexpr int LINELENGTH = 76;
 constexpr int STAGESIZE = 125;
 constexpr int ESCAPESTAGE = 126;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // What "%2x" makes of a pair: the leading hex digits; nothing readable gives 0.
 unsigned char ScanHexPair(const char* pair)
 {
-    int first = HexValue(pair[0]);
+    int first = HexDigitValue(pair[0]);
     if (first < 0)
         return 0;
-    int second = HexValue(pair[1]);
+    int second = HexDigitValue(pair[1]);
     return second < 0 ? (unsigned char)first : (unsigned char)(first * 16 + second);
 }
 
@@ -142,8 +142,8 @@ ESCAPE ReadEscape(const char* next, STRING_SIZE_T left)
         return escape;
     }
     char xdigit[2] = {left > 1 ? next[1] : char(0), left > 2 ? next[2] : char(0)};
-    escape.hexDigit[0] = HexValue(xdigit[0]) >= 0;
-    escape.hexDigit[1] = HexValue(xdigit[1]) >= 0;
+    escape.hexDigit[0] = HexDigitValue(xdigit[0]) >= 0;
+    escape.hexDigit[1] = HexDigitValue(xdigit[1]) >= 0;
     escape.consumed = 1 + (left > 2 ? 2 : left - 1);
     escape.byte = ScanHexPair(xdigit);
     return escape;

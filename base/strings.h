@@ -134,3 +134,6 @@ const char* NullGuard(const char* text, const char* operation);
 // ASCII-only case-insensitive comparisons, independent of any locale.
 int ombix_stricmp(const char* a, const char* b);
 int ombix_strnicmp(const char* a, const char* b, size_t n);
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char c);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/strings.h"
+
 namespace {
 
 constexpr char HEADER = 'H';
@@ -18,17 +20,6 @@ uint32_t Checksum(const char* data, size_t size)
         hash *= 16777619u;
     }
     return hash;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string Escape(const std::string& field)
@@ -57,7 +48,7 @@ bool Unescape(const std::string& field, std::string& out)
         }
         if (i + 2 >= field.size())
             return false;
-        int high = HexDigit(field[i + 1]), low = HexDigit(field[i + 2]);
+        int high = HexDigitValue(field[i + 1]), low = HexDigitValue(field[i + 2]);
         if (high < 0 || low < 0)
             return false;
         out += static_cast<char>(high * 16 + low);
@@ -399,7 +390,7 @@ bool JournalUnhex(const std::string& hex, std::string& bytes)
     if (hex.size() % 2)
         return false;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+        int high = HexDigitValue(hex[i]), low = HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes += static_cast<char>(high * 16 + low);
